@@ -1,0 +1,78 @@
+// A region: a set of pixels built from rectangles, rounded rectangles and polygons, combined by
+// union, intersection and exclusive-or, through which a bitmap can be copied.
+//
+// Representation: a canonical sorted list of y-bands; each band is a sorted list of disjoint,
+// non-touching half-open x-spans [x0, x1), and no two vertically adjacent bands hold the same
+// spans. Coordinates are pixels with the rectangle convention of Geometry.h; a region may reach
+// outside any bitmap (the outside part has no effect on a copy). Building from many rectangles at once sorts once and merges, so the
+// thousands of squares of a dissolve cost one pass, not thousands of unions.
+//
+// Shapes that share an edge leave no gap: rasterisation samples pixel centres, so two shapes
+// on either side of a common edge cover complementary pixels along it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Geometry.h"
+
+namespace tavrel {
+
+class Region {
+ public:
+  struct Span {
+    std::int32_t x0, x1;  // [x0, x1)
+    friend bool operator==(const Span&, const Span&) = default;
+  };
+  struct Band {
+    std::int32_t y0, y1;       // [y0, y1)
+    std::uint32_t firstSpan;   // index into spans()
+    std::uint32_t spanCount;
+  };
+
+  Region() = default;  // holds no pixel
+
+  // A rectangle, normalised first (reversed edges are swapped).
+  static Region rect(const Rect& r);
+  // The union of many rectangles, each normalised; one sort and merge.
+  static Region rects(std::span<const Rect> rs);
+  // The rectangle (x1, y1, x2, y2), normalised, with each corner cut by a quarter of an ellipse
+  // ew wide and eh high. ew is first limited to the rectangle's width and eh to its height;
+  // with either below 2 the shape is the plain rectangle.
+  static Region roundRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                          std::int32_t ew, std::int32_t eh);
+  // A closed polygon through the points, filled by the non-zero winding rule.
+  static Region polygon(std::span<const Point> points);
+
+  Region united(const Region& other) const;
+  Region intersected(const Region& other) const;
+  Region xored(const Region& other) const;
+  void unite(const Region& other) { *this = united(other); }
+  void intersect(const Region& other) { *this = intersected(other); }
+  void xorWith(const Region& other) { *this = xored(other); }
+
+  bool isEmpty() const { return bands_.empty(); }
+  // The smallest rectangle holding every pixel; (0,0,0,0) when empty.
+  Rect bounds() const { return bounds_; }
+  bool contains(std::int32_t x, std::int32_t y) const;
+  std::int64_t area() const;
+
+  std::span<const Band> bands() const { return bands_; }
+  std::span<const Span> spans() const { return spans_; }
+  std::span<const Span> spansOf(const Band& b) const { return {spans_.data() + b.firstSpan, b.spanCount}; }
+
+  friend bool operator==(const Region& a, const Region& b);
+
+ private:
+  std::vector<Band> bands_;
+  std::vector<Span> spans_;
+  Rect bounds_{};
+};
+
+// Copies the pixels of `source` that lie inside `region` onto the same places of `target`
+// (both at (0, 0), unscaled); pixels outside either bitmap are left alone.
+void CopyThroughRegion(Bitmap& target, const Bitmap& source, const Region& region);
+
+}  // namespace tavrel

@@ -1,0 +1,25 @@
+#include "platform/system/Random.h"
+
+#include <chrono>
+
+namespace tavrel {
+namespace {
+std::uint32_t state = 0;
+}
+
+std::uint32_t Random(std::uint32_t n) {
+  state = state * 134775813u + 1u;
+  return static_cast<std::uint32_t>((std::uint64_t(state) * n) >> 32);
+}
+
+void Randomize() {
+  using namespace std::chrono;
+  const auto now = system_clock::now().time_since_epoch();
+  const auto ms = duration_cast<milliseconds>(now).count();
+  state = static_cast<std::uint32_t>(ms % (24LL * 60 * 60 * 1000));
+}
+
+std::uint32_t RandomSeed() { return state; }
+void SetRandomSeed(std::uint32_t s) { state = s; }
+
+}  // namespace tavrel

@@ -1,0 +1,22 @@
+// The process-wide pseudo-random generator.
+//
+// A 32-bit state s becomes s * 134775813 + 1 (mod 2^32) at every draw, and Random(n) is the
+// upper 32 bits of the 64-bit product s * n: uniform in 0..n-1, with Random(0) = 0. The slideshow,
+// the music order and the random transition styles all draw from this one generator, in the
+// order they are written, so setting the state reproduces a frame bit for bit.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace tavrel {
+
+std::uint32_t Random(std::uint32_t n);
+
+// Sets the state to the milliseconds since midnight of the current UTC time.
+void Randomize();
+
+std::uint32_t RandomSeed();
+void SetRandomSeed(std::uint32_t state);
+
+}  // namespace tavrel
