@@ -8,7 +8,9 @@
 // thousands of squares of a dissolve cost one pass, not thousands of unions.
 //
 // Shapes that share an edge leave no gap: rasterisation samples pixel centres, so two shapes
-// on either side of a common edge cover complementary pixels along it.
+// on either side of a common edge cover complementary pixels along it. Rounded rectangles take
+// a pixel when its centre lies inside the rectangle and inside the corner ellipses (border
+// included); polygons follow the rule written at polygon().
 #pragma once
 
 #include <cstdint>
@@ -43,8 +45,13 @@ class Region {
   // with either below 2 the shape is the plain rectangle.
   static Region roundRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                           std::int32_t ew, std::int32_t eh);
-  // A closed polygon through the points, filled by the non-zero winding rule.
+  // A closed polygon through the points, filled by the non-zero winding rule. A pixel belongs
+  // to it when its centre (x + 0.5, y + 0.5) is inside; a centre exactly on an edge belongs to
+  // the side the edge's interior lies right of (and below, for a centre on a vertex's row), so
+  // two polygons with a common edge split the pixels along it without gap or overlap.
   static Region polygon(std::span<const Point> points);
+  // The union of many regions, merged pairwise in a balanced tree.
+  static Region unionOf(std::span<const Region> regions);
 
   Region united(const Region& other) const;
   Region intersected(const Region& other) const;
@@ -65,7 +72,13 @@ class Region {
 
   friend bool operator==(const Region& a, const Region& b);
 
+  // Checks the canonical form (sorted bands, sorted disjoint non-touching spans, no two
+  // adjacent bands with equal spans, bounds); true when it holds.
+  bool isCanonical() const;
+
  private:
+  friend class RegionBuilder;
+
   std::vector<Band> bands_;
   std::vector<Span> spans_;
   Rect bounds_{};
