@@ -1,0 +1,118 @@
+// Picture file decoders: JPEG (libjpeg-turbo), GIF (giflib), BMP (our own reader) and PNG (libpng).
+//
+// Contract:
+//   - Each decoder works on the bytes of a whole file held in memory and either returns a complete
+//     24-bit bitmap or throws PictureError saying what is wrong. Nothing is ever half decoded:
+//     truncated data is an error, not a picture with a grey lower half.
+//   - The picture's size is read from its header and checked against the limits below before
+//     any pixel memory is allocated. The default limits allow 128 Mi pixels (134 million, e.g.
+//     16384 x 8192; at most 402 MB of 24-bit pixels) and sides up to Bitmap::MaxSide; a picture
+//     beyond them is refused. Fuzzers and tests pass smaller limits.
+//   - The libraries' error handlers return control to us (setjmp/longjmp around C calls only,
+//     never across a C++ object with a destructor), so no corrupt file ends the process and no
+//     library writes to stderr.
+//   - GIF and PNG are flattened: transparent pixels (and, for PNG, partly transparent ones,
+//     blended) become the given background colour. JPEG and BMP have no transparency here; the
+//     fourth byte of a 32-bit BMP is ignored.
+//   - ReadPictureFile reads regular files only (a directory or a device named like a picture is
+//     refused) of at most MaxPictureFileBytes.
+// Main thread or any single thread: the decoders keep no shared state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Geometry.h"
+
+namespace tavrel {
+
+// A picture file that cannot be read or decoded; the message names the file or format and the fault.
+class PictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct PictureSize {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+struct PictureLimits {
+  std::int64_t MaxSide = Bitmap::MaxSide;
+  std::int64_t MaxPixels = 128LL * 1024 * 1024;
+};
+inline constexpr PictureLimits DefaultPictureLimits{};
+inline constexpr std::int64_t MaxPictureFileBytes = 768LL * 1024 * 1024;
+
+// Throws PictureError when width x height is empty or beyond `limits`; `what` names the format.
+void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits, std::string_view what);
+
+// The formats a picture file can have, chosen by the upper-cased extension of its name.
+enum class PictureFormat { Jpeg, Gif, Bmp, Png };
+
+// The extension of a file name upper-cased: the text from the last dot of the last path
+// component, dot included ("photo.Jpg" -> ".JPG"); empty when the name has no dot.
+std::string UpperCaseExtension(std::string_view fileName);
+// ".JPG" and ".JPEG" are JPEG, ".GIF" GIF, ".BMP" BMP, ".PNG" PNG; anything else none.
+std::optional<PictureFormat> PictureFormatOf(std::string_view upperCaseExtension);
+
+// Reads a whole regular file. Throws PictureError naming the file when it is missing, not a
+// regular file, larger than MaxPictureFileBytes or unreadable.
+std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName);
+
+// ---- JPEG ----------------------------------------------------------------------------------------
+
+// What the caller will do with the picture, asked once the header is read (with the full size):
+//   - MinimumSize (not 0x0): the smallest size the caller can use. The decoder takes the strongest
+//     of libjpeg-turbo's 1/2, 1/4 and 1/8 reductions whose output is still at least that large in
+//     both directions, so a photo shown much smaller than it is costs less to decode.
+//   - Region (not empty, used only without reduction): the caller needs only this part of the
+//     picture (in full-size pixels); rows above and below it are skipped, not decoded.
+struct JpegRequest {
+  PictureSize MinimumSize;
+  Rect Region;
+};
+using JpegPlanner = std::function<JpegRequest(PictureSize fullSize)>;
+
+struct DecodedJpeg {
+  Bitmap Pixels;         // possibly reduced or cut out, see JpegRequest
+  PictureSize FullSize;  // the size the file's header gives
+  Rect Region;           // the part of the full picture the pixels show, in full-size pixels
+};
+
+DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner = {},
+                              const PictureLimits& limits = DefaultPictureLimits);
+
+// ---- GIF, BMP, PNG -----------------------------------------------------------------------------
+
+// The first image of the file, drawn at its place on the logical screen (widened to hold the
+// image when the screen is smaller); the rest of the screen and transparent pixels are `background`.
+Bitmap DecodeGifPicture(std::span<const std::uint8_t> bytes, Colour background,
+                        const PictureLimits& limits = DefaultPictureLimits);
+
+// Windows and OS/2 bitmaps: the 12-byte OS/2 1.x header, the OS/2 2.x header (16 to 64 bytes) and
+// the Windows headers of 40, 52, 56, 108 and 124 bytes; 1, 4, 8, 16, 24 and 32 bits per pixel;
+// uncompressed, RLE8, RLE4 and bit fields (also with an alpha mask); rows bottom-up or top-down.
+Bitmap DecodeBmpPicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits = DefaultPictureLimits);
+
+// Any PNG libpng reads (palette, grey, 16 bits, interlaced, with alpha or tRNS), composited over
+// `background`. Chunk checksums are verified; a bad one is an error.
+Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background,
+                        const PictureLimits& limits = DefaultPictureLimits);
+
+// ---- Whole files, as the picture loading uses them ---------------------------------------------
+
+// Decodes a JPEG file into `bitmap` (replaced only on success). Failures go to the caller.
+void LoadJpegBitmap(Bitmap& bitmap, const std::string& fileName);
+// Decodes the first image of a GIF file into `bitmap`, transparent parts in `background`.
+void LoadGifBitmap(Bitmap& bitmap, const std::string& fileName, Colour background);
+
+}  // namespace tavrel
