@@ -1,0 +1,95 @@
+#include "platform/system/AtomicFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrel {
+namespace {
+
+std::string Failure(const char* what, const std::string& where, int error) {
+  return std::string(what) + " " + where + ": " + std::strerror(error);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A settings file reached through a symbolic link is replaced where the link points, so the
+// link itself survives the rename.
+std::string ResolvedTarget(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) return path;
+  return resolved;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string WriteFileAtomically(const std::string& requestedPath, std::string_view bytes) {
+  const std::string path = ResolvedTarget(requestedPath);
+  const std::string folder = FolderOf(path);
+  std::string temp = path + ".new-XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return Failure("cannot create a new file in", folder, errno);
+
+  auto abandon = [&](const char* what, const std::string& where) {
+    const int error = errno;
+    close(fd);
+    unlink(temp.c_str());
+    return Failure(what, where, error);
+  };
+
+  // The new file takes the old one's permissions; a first file gets the usual 0666 less umask.
+  struct stat old {};
+  mode_t mode;
+  if (stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (fchmod(fd, mode) != 0) return abandon("cannot set the permissions of", temp);
+  if (!WriteAll(fd, bytes)) return abandon("cannot write", temp);
+  if (fsync(fd) != 0) return abandon("cannot flush", temp);
+  if (close(fd) != 0) {
+    const int error = errno;
+    unlink(temp.c_str());
+    return Failure("cannot close", temp, error);
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    unlink(temp.c_str());
+    return Failure("cannot replace", path, error);
+  }
+  // Flushing the folder makes the rename itself durable; a failure here loses nothing.
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return {};
+}
+
+}  // namespace tavrel

@@ -1,0 +1,15 @@
+// Replacing a file's content so that a reader (or a crash) sees either the old file whole or the
+// new one whole: the bytes go to a new file in the same folder, are flushed to disk, and the new
+// file is renamed over the old one. A failure at any step removes the new file and leaves the old
+// one untouched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+// Returns an empty text on success, otherwise what failed and where.
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace tavrel

@@ -1,0 +1,30 @@
+// File search and existence tests, as the saver's catalogue needs them.
+//
+// Paths in settings files are written on Windows, so every function here reads "\" as a folder
+// separator like "/" (SystemPath). A file whose name holds a backslash cannot be named this way.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+// `path` with every "\" turned into "/", the form the system's file calls take.
+std::string SystemPath(std::string path);
+
+// True when `path` names something that is not a folder (symbolic links followed).
+bool FileExists(const std::string& path);
+// True when `path` names a folder (symbolic links followed).
+bool FolderExists(const std::string& path);
+
+// The names (without folder) of the entries of `folder` that are not folders, in the order the
+// system lists them; "." and ".." never appear. A folder that cannot be read gives no names.
+std::vector<std::string> ListFolderFiles(const std::string& folder);
+
+// The full path of the running program (from /proc/self/exe); empty when it cannot be read.
+std::string RunningProgramPath();
+
+// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config; without a trailing "/".
+std::string UserConfigFolder();
+
+}  // namespace tavrel

@@ -1,0 +1,158 @@
+#include "settings/SettingsFile.h"
+
+#include <charconv>
+
+#include "platform/system/FileSystem.h"
+#include "platform/system/Registry.h"
+#include "settings/PathHelpers.h"
+#include "settings/SaverSetting.h"
+#include "settings/SettingsTable.h"
+
+namespace tavrel {
+namespace {
+
+constexpr const char* kRegistryRoot = "HKEY_LOCAL_MACHINE";
+constexpr const char* kBuilderKey = "\\Software\\Pellumar\\";
+constexpr const char* kTransitions = "Transitions";
+
+std::function<void(bool)>& MediaPlayerMp3Hook() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto mark = path.find_last_of("\\/:");
+  return mark == std::string::npos ? std::string() : path.substr(0, mark + 1);
+}
+
+// A background picture named without a drive or a root is taken from the builder's folder.
+bool IsRelativeName(const std::string& name) {
+  return name.find(':') == std::string::npos && !IsFolderSeparator(name.front());
+}
+
+void ReadKey(const ProfileFile& file, const SettingKey& key, TSaverSetting& record, const std::string& installFolder) {
+  std::visit(
+      [&](auto member) {
+        using Value = std::remove_cvref_t<decltype(record.*member)>;
+        if constexpr (std::is_same_v<Value, std::string>) {
+          const std::string def = key.Rule == ReadRule::InstallFolderDefault
+                                      ? installFolder + "background" + kFolderSeparator
+                                      : std::string(key.DefaultText);
+          std::string value = file.ReadString(key.Section, key.Key, def);
+          if (key.Rule == ReadRule::BesideInstallFolder && !value.empty() && IsRelativeName(value)) {
+            value = installFolder + value;
+          }
+          record.*member = std::move(value);
+        } else if constexpr (std::is_same_v<Value, bool>) {
+          record.*member = file.ReadBool(key.Section, key.Key, key.DefaultNumber != 0);
+        } else if constexpr (std::is_same_v<Value, std::uint8_t>) {
+          const std::int32_t value = file.ReadInteger(key.Section, key.Key, key.DefaultNumber);
+          if (key.Rule == ReadRule::CaptionPlace) {
+            record.*member = static_cast<std::uint8_t>(value >= 1 && value <= 5 ? value : 0);
+          } else {
+            record.*member = static_cast<std::uint8_t>(value & 0xFF);
+          }
+        } else {
+          record.*member = static_cast<Value>(file.ReadInteger(key.Section, key.Key, key.DefaultNumber));
+        }
+      },
+      key.Field);
+}
+
+void WriteKey(ProfileFile& file, const SettingKey& key, const TSaverSetting& record) {
+  std::visit(
+      [&](auto member) {
+        using Value = std::remove_cvref_t<decltype(record.*member)>;
+        if constexpr (std::is_same_v<Value, std::string>) {
+          file.WriteString(key.Section, key.Key, record.*member);
+        } else if constexpr (std::is_same_v<Value, bool>) {
+          file.WriteBool(key.Section, key.Key, record.*member);
+        } else {
+          // Colours are written as the signed 32-bit integer the platform's colour type is.
+          file.WriteInteger(key.Section, key.Key, static_cast<std::int32_t>(record.*member));
+        }
+      },
+      key.Field);
+}
+
+}  // namespace
+
+void SetMediaPlayerMp3Hook(std::function<void(bool)> hook) { MediaPlayerMp3Hook() = std::move(hook); }
+
+std::vector<std::string> FallbackInstallFolders() { return {"/usr/share/tavrel-pro/", "/usr/share/tavrel/"}; }
+
+std::string FindInstallFolder(const std::string& saverBaseName) {
+  auto value = ReadRegistryDefault(kRegistryRoot, kBuilderKey + saverBaseName);
+  if (!value) value = ReadRegistryDefault(kRegistryRoot, std::string(kBuilderKey) + "TavrelPro");
+  // The separator is appended whatever the value ends in, so a missing or empty value gives a
+  // lone separator, which the length test below sends to the fixed folders.
+  std::string folder = value.value_or("") + kFolderSeparator;
+  if (folder.size() < 3) {
+    const auto fallbacks = FallbackInstallFolders();
+    folder = FolderExists(fallbacks.front()) ? fallbacks.front() : fallbacks.back();
+  }
+  return folder;
+}
+
+void PrepareSettingsFile() { PrepareSettingsFileFor(ProgramPath()); }
+
+void PrepareSettingsFileFor(const std::string& programPath) {
+  TSaverSetting& record = Settings();
+  for (TextList* list : {&record.PictureList, &record.MusicList, &record.FlashList, &record.VideoList, &record.WebList})
+    list->clear();
+
+  TSaverFolders& folders = Folders();
+  folders.ExeFolder = FolderOf(programPath);
+  // Linux has no short 8.3 names, so the program's own name is its display name.
+  folders.SaverBaseName = FileBaseName(programPath);
+  folders.SettingsFileName = folders.ExeFolder + folders.SaverBaseName + ".002";
+  folders.InstallFolder = FindInstallFolder(folders.SaverBaseName);
+  record.TempImageFile = folders.ExeFolder + "tempimagefile";
+  folders.SettingsFile = std::make_unique<ProfileFile>(ProfileFile::Open(folders.SettingsFileName));
+}
+
+bool ParseStyleKey(const std::string& key, int& number) {
+  const char* begin = key.data();
+  const char* end = key.data() + key.size();
+  if (begin != end && *begin == '+') ++begin;
+  const auto [stop, error] = std::from_chars(begin, end, number);
+  return error == std::errc() && stop == end && begin != end;
+}
+
+void LoadSettings() {
+  TSaverSetting& record = Settings();
+  const ProfileFile& file = SettingsFile();
+  const std::string& installFolder = Folders().InstallFolder;
+
+  // "Transitions" can only take styles away: a key whose value reads false removes style N div 3.
+  record.EnabledStyles = DefaultEnabledStyles();
+  for (const std::string& key : file.ReadSectionKeys(kTransitions)) {
+    if (file.ReadBool(kTransitions, key, false)) continue;
+    int number = 0;
+    if (!ParseStyleKey(key, number)) continue;
+    record.EnabledStyles.Exclude(number / 3);
+  }
+
+  for (const SettingKey& key : SettingsTable()) ReadKey(file, key, record, installFolder);
+
+  if (MediaPlayerMp3Hook()) MediaPlayerMp3Hook()(record.MediaPlayerMp3);
+}
+
+bool SaveSettings(std::string* failure) {
+  // The writes go to a copy: a write the store refuses, or a save that fails, leaves both the
+  // file on disk and the open store as they were.
+  ProfileFile updated = SettingsFile();
+  try {
+    for (const SettingKey& key : SettingsTable()) {
+      if (key.Saved) WriteKey(updated, key, Settings());
+    }
+    updated.Save();
+  } catch (const ProfileError& error) {
+    if (failure != nullptr) *failure = error.what();
+    return false;
+  }
+  *Folders().SettingsFile = std::move(updated);
+  return true;
+}
+
+}  // namespace tavrel
