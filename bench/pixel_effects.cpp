@@ -1,0 +1,133 @@
+// Frame times of the cross-fade, the swings and the dissolves (styles 118..127), each next to
+// a floor measured in the same run: the two whole copies of a 24-bit frame that any frame
+// costs (the reset to the start image and one full copy of the picture).
+//
+// Every style frame is composed the way the frame composer does it: the screen is reset to the
+// start image, then the pixel effect draws into it, or the dissolve's region is built and the
+// picture copied through it. The random styles start every frame from the same generator state.
+//
+// After the usual table the program prints each frame's time as a multiple of the floor of its
+// size. Run: tavrel_bench_pixel_effects [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Region.h"
+#include "platform/system/Random.h"
+#include "stage/FrameQuantities.h"
+#include "stage/styles/StyleCases.h"
+
+namespace {
+
+using namespace tavrel;
+
+struct FrameSize {
+  std::int32_t w, h;
+  std::string name() const { return std::to_string(w) + "x" + std::to_string(h); }
+};
+
+constexpr FrameSize Sizes[] = {{1920, 1080}, {3840, 2160}};
+constexpr std::uint8_t ProgressValues[] = {10, 50, 90};
+
+// The three bitmaps of a stage, with pictures whose bytes all differ from their neighbours.
+struct Stage {
+  Bitmap start, picture, screen;
+  explicit Stage(FrameSize z) : start(z.w, z.h), picture(z.w, z.h), screen(z.w, z.h) {
+    for (std::int32_t y = 0; y < z.h; ++y) {
+      for (std::int32_t i = 0; i < z.w * 3; ++i) {
+        start.row(y)[i] = static_cast<std::uint8_t>(i * 7 + y * 3);
+        picture.row(y)[i] = static_cast<std::uint8_t>(i * 5 + y * 11 + 40);
+      }
+    }
+  }
+};
+
+Stage& StageOf(FrameSize z) {
+  static std::map<std::string, std::unique_ptr<Stage>> stages;
+  auto& s = stages[z.name()];
+  if (!s) s = std::make_unique<Stage>(z);
+  return *s;
+}
+
+void Floor(benchmark::State& state, FrameSize z) {
+  Stage& s = StageOf(z);
+  for (auto _ : state) {
+    std::memcpy(s.screen.data(), s.start.data(), s.start.byteSize());
+    std::memcpy(s.screen.data(), s.picture.data(), s.picture.byteSize());
+    benchmark::ClobberMemory();
+  }
+}
+
+void StyleFrame(benchmark::State& state, std::uint8_t style, std::uint8_t progress, FrameSize z) {
+  Stage& s = StageOf(z);
+  const FrameQuantities q = FrameQuantities::For(z.w, z.h, progress, 4);
+  for (auto _ : state) {
+    std::memcpy(s.screen.data(), s.start.data(), s.start.byteSize());
+    if (style <= 122) {
+      DrawPixelEffect(style, s.screen, s.picture, q);
+    } else {
+      SetRandomSeed(20261213);
+      const std::optional<Region> region = DissolveRegion(style, q);
+      if (region) CopyThroughRegion(s.screen, s.picture, *region);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+// Prints the usual table, then every frame's time as a multiple of its size's floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      times_.emplace_back(r.benchmark_name(), r.GetAdjustedRealTime());
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::map<std::string, double> floors;
+    for (const auto& [name, t] : times_)
+      if (name.rfind("Floor/", 0) == 0) floors[name.substr(6)] = t;
+    std::printf("\n%-28s %12s %10s\n", "frame", "time (ms)", "x floor");
+    for (const auto& [name, t] : times_) {
+      const std::string size = name.substr(name.rfind('/') + 1);
+      const auto floor = floors.find(size);
+      const double ms = t / 1e6;
+      if (floor == floors.end()) {
+        std::printf("%-28s %12.3f %10s\n", name.c_str(), ms, "-");
+      } else {
+        std::printf("%-28s %12.3f %10.2f\n", name.c_str(), ms, t / floor->second);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const FrameSize z : Sizes) {
+    benchmark::RegisterBenchmark(("Floor/" + z.name()).c_str(), Floor, z)->Unit(benchmark::kNanosecond);
+    for (std::uint8_t style = 118; style <= 127; ++style) {
+      for (const std::uint8_t p : ProgressValues) {
+        const std::string name = "Style" + std::to_string(style) + "/p" + std::to_string(p) + "/" + z.name();
+        benchmark::RegisterBenchmark(name.c_str(), StyleFrame, style, p, z)->Unit(benchmark::kNanosecond);
+      }
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
