@@ -1,6 +1,12 @@
 // A timer of the main loop: fires OnTimer on the main thread every Interval milliseconds while
-// Enabled. Enabling it, or changing the interval while enabled, restarts the interval; an
-// interval of 0 never fires. Main thread only.
+// Enabled. Enabling it, or changing the interval while enabled, restarts the interval; setting
+// the value it already has changes nothing. An interval of 0 never fires. A new timer is
+// enabled with an interval of 1000 ms and starts counting at once.
+//
+// OnTimer may disable, re-arm or destroy this timer or any other. Ticks that fall due while the
+// main thread is busy are not queued up: a late timer fires once and counts its next interval
+// from when it fell due, or from now when it is more than a whole interval late.
+// Main thread only; destroy timers before their application.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +30,7 @@ class Timer {
 
   std::function<void(Timer& sender)> OnTimer;
 
-  // For the application: when the current interval started.
+  // For the application: the tick count when the current interval started.
   std::uint32_t StartedAt() const { return startedAt_; }
   void Restart(std::uint32_t now) { startedAt_ = now; }
 
