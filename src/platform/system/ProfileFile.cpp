@@ -1,8 +1,9 @@
 #include "platform/system/ProfileFile.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/system/AtomicFile.h"
 
@@ -36,6 +37,34 @@ int HexDigit(char c) {
 }
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The whole file; a folder, a device or pipe, an unreadable file or a read error mid-way gives
+// nothing, since only what was read whole is certain.
+std::string ReadFileBytes(const std::string& path) {
+  // O_NONBLOCK: opening a pipe that no one writes must not hang the start.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  std::string bytes;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return {};
+  }
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      bytes.clear();
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return bytes;
+}
 
 }  // namespace
 
@@ -85,12 +114,7 @@ bool ParseProfileInteger(std::string_view text, std::int32_t& out) {
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) { Parse({}); }
 
 ProfileFile ProfileFile::Open(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  // A folder, an unreadable file or a read error mid-way: read what is certain, which is nothing.
-  if (!in && !in.eof()) bytes.clear();
-  return FromText(path, bytes);
+  return FromText(path, ReadFileBytes(path));
 }
 
 ProfileFile ProfileFile::FromText(std::string path, std::string_view bytes) {
