@@ -1,0 +1,386 @@
+// The MPEG decoder library through its C interface: decoding to a PCM file, positions, modes,
+// stream mode and bad input.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "mpegdll/TestAudio.h"
+#include "music/MPEGLibrary.h"
+
+namespace tavrel {
+namespace {
+
+using namespace mpeg;
+
+struct Library {
+  Library() {
+    handle = dlopen(TAVREL_LIB_DIR "/libmpegdll.so", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) throw std::runtime_error(dlerror());
+    Get(init, "init");
+    Get(deinit, "deinit");
+    Get(Open, "Open");
+    Get(Pause, "Pause");
+    Get(Restart, "Restart");
+    Get(Stop, "Stop");
+    Get(SetPriority, "SetPriority");
+    Get(SetOutputDevice, "SetOutputDevice");
+    Get(Play, "Play");
+    Get(Close, "Close");
+    Get(GetFrequency, "GetFrequency");
+    Get(GetBitrate, "GetBitrate");
+    Get(GetLayer, "GetLayer");
+    Get(GetPlayerMode, "GetPlayerMode");
+    Get(GetCurrentPos, "GetCurrentPos");
+    Get(GetLength, "GetLength");
+    Get(ResetPlayerMode, "ResetPlayerMode");
+    Get(Seek, "Seek");
+    Get(LastError, "LastError");
+  }
+  ~Library() { dlclose(handle); }
+  template <typename F>
+  void Get(F& slot, const char* name) {
+    slot = reinterpret_cast<F>(dlsym(handle, name));
+    if (!slot) throw std::runtime_error(std::string("missing export ") + name);
+  }
+  void* handle;
+  InitProc init;
+  DeinitProc deinit;
+  OpenProc Open;
+  PauseProc Pause;
+  RestartProc Restart;
+  StopProc Stop;
+  SetPriorityProc SetPriority;
+  SetOutputDeviceProc SetOutputDevice;
+  PlayProc Play;
+  CloseProc Close;
+  GetFrequencyProc GetFrequency;
+  GetBitrateProc GetBitrate;
+  GetLayerProc GetLayer;
+  GetPlayerModeProc GetPlayerMode;
+  GetCurrentPosProc GetCurrentPos;
+  GetLengthProc GetLength;
+  ResetPlayerModeProc ResetPlayerMode;
+  SeekProc Seek;
+  LastErrorProc LastError;
+};
+
+// Waits (really) for the end flag; a generous guard against a hang, not a measure of speed.
+bool WaitForEnd(const std::uint8_t& flag) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (__atomic_load_n(&flag, __ATOMIC_ACQUIRE) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+std::int32_t OpenFile(Library& lib, const std::string& name) {
+  lib.Open(name.c_str(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return lib.LastError();
+}
+
+class MpegDllTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(lib.init()); }
+  void TearDown() override { lib.Close(); }
+
+  // Plays `mp3` from `startMs` to `endMs` into a PCM file and returns the file's size.
+  std::size_t DecodeToFile(const std::string& mp3, std::int32_t startMs = 0,
+                           std::int32_t endMs = 0) {
+    std::string pcm = folder.File("out.pcm");
+    EXPECT_EQ(OpenFile(lib, mp3), 0);
+    lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
+    EXPECT_EQ(lib.LastError(), 0);
+    std::uint8_t ended = 0;
+    EXPECT_EQ(lib.Play(startMs, endMs, &ended), 0);
+    EXPECT_EQ(lib.LastError(), 0);
+    EXPECT_TRUE(WaitForEnd(ended));
+    EXPECT_EQ(lib.GetPlayerMode(), ModeEnded);
+    lib.Close();
+    return test::ReadBytes(pcm).size();
+  }
+
+  Library lib;
+  test::TempFolder folder;
+};
+
+TEST_F(MpegDllTest, DecodesTheWholeStreamToPcm) {
+  struct Case {
+    int rate;
+    int channels;
+  };
+  for (Case c : {Case{44100, 2}, Case{44100, 1}, Case{22050, 2}}) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
+    std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2, c.rate, c.channels);
+    // 0.2 s of 16-bit samples: lame's gapless header makes the count exact.
+    std::size_t expected = static_cast<std::size_t>(c.rate / 5) * c.channels * 2;
+    EXPECT_EQ(DecodeToFile(mp3), expected);
+  }
+}
+
+TEST_F(MpegDllTest, ReportsLengthFormatAndPosition) {
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  ASSERT_EQ(OpenFile(lib, mp3), 0);
+  EXPECT_EQ(lib.GetLength(), 200);
+  EXPECT_EQ(lib.GetFrequency(), 44100);
+  EXPECT_EQ(lib.GetLayer(), 3);
+  EXPECT_GT(lib.GetBitrate(), 0);
+  EXPECT_EQ(lib.GetPlayerMode(), ModeOpen);
+  EXPECT_EQ(lib.GetCurrentPos(), 0);
+  std::string pcm = folder.File("out.pcm");
+  lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
+  std::uint8_t ended = 0;
+  ASSERT_EQ(lib.Play(0, 0, &ended), 0);
+  ASSERT_TRUE(WaitForEnd(ended));
+  EXPECT_EQ(lib.GetCurrentPos(), 200);
+}
+
+TEST_F(MpegDllTest, PlaysFromStartToEndPosition) {
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  EXPECT_EQ(DecodeToFile(mp3, 50, 150), 4410u * 4);
+  EXPECT_EQ(DecodeToFile(mp3, 100, 0), 4410u * 4);
+  EXPECT_EQ(DecodeToFile(mp3, 0, 50), 2205u * 4);
+}
+
+TEST_F(MpegDllTest, RestartPlaysAgainFromTheBeginning) {
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  std::string pcm = folder.File("out.pcm");
+  ASSERT_EQ(OpenFile(lib, mp3), 0);
+  lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
+  std::uint8_t ended = 0;
+  ASSERT_EQ(lib.Play(0, 0, &ended), 0);
+  ASSERT_TRUE(WaitForEnd(ended));
+  ended = 0;
+  lib.Restart();
+  ASSERT_EQ(lib.LastError(), 0);
+  ASSERT_TRUE(WaitForEnd(ended));
+  lib.Stop();  // an ended playback may be stopped
+  EXPECT_EQ(lib.LastError(), 0);
+  EXPECT_EQ(lib.GetPlayerMode(), ModeOpen);
+  EXPECT_EQ(test::ReadBytes(pcm).size(), 8820u * 4);
+}
+
+// A stream read through the callbacks from memory. The read callback can be held, so that the
+// playback is caught in the middle.
+struct MemoryStream {
+  std::vector<char> bytes;
+  std::size_t at = 0;
+  bool nonSeekable = false;
+  bool opened = false, closed = false;
+  std::mutex mutex;
+  std::condition_variable released;
+  bool hold = false;
+  std::atomic<int> reads{0};
+
+  static MemoryStream& Of(void* user) { return *static_cast<MemoryStream*>(user); }
+  static void OpenCb(void* user, bool* nonSeekable, void** context) {
+    Of(user).opened = true;
+    *nonSeekable = Of(user).nonSeekable;
+    *context = user;
+  }
+  static void CloseCb(void* user, void*) { Of(user).closed = true; }
+  static void RestartCb(void* user, void*, bool* res) {
+    Of(user).at = 0;
+    *res = true;
+  }
+  static void ReadCb(void* user, void*, void* buffer, std::int32_t want, std::int32_t* got,
+                     bool* res) {
+    MemoryStream& s = Of(user);
+    {
+      std::unique_lock lock(s.mutex);
+      s.released.wait(lock, [&] { return !s.hold; });
+    }
+    ++s.reads;
+    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(want), s.bytes.size() - s.at);
+    std::memcpy(buffer, s.bytes.data() + s.at, n);
+    s.at += n;
+    *got = static_cast<std::int32_t>(n);
+    *res = true;
+  }
+  static void SeekCb(void* user, void*, std::int32_t offset, std::int32_t method,
+                     std::int32_t* res) {
+    MemoryStream& s = Of(user);
+    long base = method == 0 ? 0 : method == 1 ? static_cast<long>(s.at)
+                                              : static_cast<long>(s.bytes.size());
+    long target = base + offset;
+    if (target < 0 || target > static_cast<long>(s.bytes.size())) {
+      *res = -1;
+      return;
+    }
+    s.at = static_cast<std::size_t>(target);
+    *res = static_cast<std::int32_t>(target);
+  }
+  static void SizeCb(void* user, void*, std::int32_t* res) {
+    *res = static_cast<std::int32_t>(Of(user).bytes.size());
+  }
+  void SetHold(bool on) {
+    {
+      std::lock_guard lock(mutex);
+      hold = on;
+    }
+    released.notify_all();
+  }
+};
+
+std::int32_t OpenStream(Library& lib, MemoryStream& stream) {
+  lib.Open(nullptr, 1, &MemoryStream::OpenCb, &MemoryStream::CloseCb, &MemoryStream::RestartCb,
+           &MemoryStream::ReadCb, &MemoryStream::SeekCb, &MemoryStream::SizeCb, &stream);
+  return lib.LastError();
+}
+
+TEST_F(MpegDllTest, StreamModeReadsThroughTheCallbacks) {
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  for (bool nonSeekable : {false, true}) {
+    SCOPED_TRACE(nonSeekable ? "non-seekable" : "seekable");
+    MemoryStream stream;
+    stream.bytes = test::ReadBytes(mp3);
+    stream.nonSeekable = nonSeekable;
+    ASSERT_EQ(OpenStream(lib, stream), 0);
+    EXPECT_TRUE(stream.opened);
+    std::string pcm = folder.File("stream.pcm");
+    lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
+    std::uint8_t ended = 0;
+    ASSERT_EQ(lib.Play(0, 0, &ended), 0);
+    ASSERT_TRUE(WaitForEnd(ended));
+    EXPECT_EQ(test::ReadBytes(pcm).size(), 8820u * 4);
+    // Restart of a non-seekable stream goes through the restart callback.
+    ended = 0;
+    lib.Restart();
+    EXPECT_EQ(lib.LastError(), 0);
+    ASSERT_TRUE(WaitForEnd(ended));
+    EXPECT_EQ(test::ReadBytes(pcm).size(), 8820u * 4);
+    lib.Close();
+    EXPECT_TRUE(stream.closed);
+  }
+}
+
+TEST_F(MpegDllTest, ModeIsPlayingUntilTheEndAndPausedWhenPaused) {
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  MemoryStream stream;
+  stream.bytes = test::ReadBytes(mp3);
+  ASSERT_EQ(OpenStream(lib, stream), 0);
+  lib.SetOutputDevice(DevicePcmFile, folder.File("out.pcm").c_str());
+  stream.SetHold(true);  // the playback thread waits in its next read
+  std::uint8_t ended = 0;
+  ASSERT_EQ(lib.Play(0, 0, &ended), 0);
+  EXPECT_EQ(lib.GetPlayerMode(), ModePlaying);
+  lib.Pause(0);
+  EXPECT_EQ(lib.LastError(), 0);
+  EXPECT_EQ(lib.GetPlayerMode(), ModePaused);
+  lib.Pause(1);
+  EXPECT_EQ(lib.GetPlayerMode(), ModePlaying);
+  EXPECT_EQ(ended, 0);
+  stream.SetHold(false);
+  ASSERT_TRUE(WaitForEnd(ended));
+  EXPECT_EQ(lib.GetPlayerMode(), ModeEnded);
+}
+
+TEST_F(MpegDllTest, StopEndsPlaybackWithoutTheEndFlag) {
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  MemoryStream stream;
+  stream.bytes = test::ReadBytes(mp3);
+  ASSERT_EQ(OpenStream(lib, stream), 0);
+  lib.SetOutputDevice(DevicePcmFile, folder.File("out.pcm").c_str());
+  stream.SetHold(true);
+  std::uint8_t ended = 0;
+  ASSERT_EQ(lib.Play(0, 0, &ended), 0);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stream.SetHold(false);
+  });
+  lib.Stop();  // waits for the thread, which the release lets go
+  release.join();
+  EXPECT_EQ(lib.LastError(), 0);
+  EXPECT_EQ(lib.GetPlayerMode(), ModeOpen);
+  EXPECT_EQ(ended, 0);
+}
+
+TEST_F(MpegDllTest, CallsInTheWrongModeReportIncorrectMode) {
+  std::uint8_t ended = 0;
+  struct Case {
+    const char* what;
+    std::function<void(Library&)> call;
+  };
+  const Case cases[] = {
+      {"Play before Open", [&](Library& l) { l.Play(0, 0, &ended); }},
+      {"Stop before Open", [](Library& l) { l.Stop(); }},
+      {"Pause before Open", [](Library& l) { l.Pause(0); }},
+      {"Restart before Open", [](Library& l) { l.Restart(); }},
+  };
+  for (const Case& c : cases) {
+    c.call(lib);
+    EXPECT_EQ(lib.LastError(), ErrorMode) << c.what;
+  }
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  ASSERT_EQ(OpenFile(lib, mp3), 0);
+  lib.Stop();
+  EXPECT_EQ(lib.LastError(), ErrorMode) << "Stop when open and not playing";
+  lib.Pause(0);
+  EXPECT_EQ(lib.LastError(), ErrorMode) << "Pause when open and not playing";
+}
+
+TEST_F(MpegDllTest, BadInputFailsAtOpen) {
+  std::string text = folder.File("notes.mp3");
+  test::WriteBytes(text, std::vector<char>(4000, 'x'));
+  std::string lines = folder.File("lines.mp3");
+  std::string prose;
+  for (int i = 0; i < 200; ++i) prose += "This is a text file, not a song.\n";
+  test::WriteBytes(lines, {prose.begin(), prose.end()});
+  std::string empty = folder.File("empty.mp3");
+  test::WriteBytes(empty, {});
+  for (const std::string& name : {text, lines, empty, folder.File("missing.mp3")}) {
+    EXPECT_EQ(OpenFile(lib, name), ErrorInput) << name;
+    EXPECT_EQ(lib.GetPlayerMode(), ModeNone) << name;
+  }
+}
+
+TEST_F(MpegDllTest, DamagedStreamsPlayWhatTheyCanAndEnd) {
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  std::vector<char> bytes = test::ReadBytes(mp3);
+  std::vector<char> truncated(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
+  std::vector<char> corrupt = bytes;
+  for (std::size_t i = corrupt.size() / 3; i < corrupt.size() * 2 / 3; ++i)
+    corrupt[i] = static_cast<char>(i * 37);
+  for (const auto& [name, content] : {std::pair{"truncated.mp3", truncated},
+                                      std::pair{"corrupt.mp3", corrupt}}) {
+    SCOPED_TRACE(name);
+    std::string path = folder.File(name);
+    test::WriteBytes(path, content);
+    std::size_t produced = DecodeToFile(path);
+    EXPECT_LE(produced, 8820u * 4);
+    EXPECT_EQ(produced % 4, 0u);
+  }
+}
+
+TEST_F(MpegDllTest, OutputThatCannotOpenReportsOutputFailure) {
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  lib.SetOutputDevice(DevicePcmFile, "");
+  EXPECT_EQ(lib.LastError(), ErrorOutput);
+  lib.SetOutputDevice(7, "x.pcm");
+  EXPECT_EQ(lib.LastError(), ErrorOutput);
+  ASSERT_EQ(OpenFile(lib, mp3), 0);
+  lib.SetOutputDevice(DevicePcmFile, folder.File("no/such/folder/out.pcm").c_str());
+  std::uint8_t ended = 0;
+  EXPECT_NE(lib.Play(0, 0, &ended), 0);
+  EXPECT_EQ(lib.LastError(), ErrorOutput);
+  EXPECT_EQ(lib.GetPlayerMode(), ModeOpen);
+}
+
+TEST(MpegDllBeforeInit, StateChangingCallsAreRefused) {
+  Library lib;
+  lib.deinit();
+  lib.Open("x.mp3", 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(lib.LastError(), ErrorMode);
+  EXPECT_EQ(lib.GetPlayerMode(), 0);
+  EXPECT_TRUE(lib.init());
+  EXPECT_EQ(lib.LastError(), 0);
+}
+
+}  // namespace
+}  // namespace tavrel
