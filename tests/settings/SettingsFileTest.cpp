@@ -1,0 +1,345 @@
+#include "settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "settings/SaverFixture.h"
+#include "settings/SettingsTable.h"
+
+namespace tavrel {
+namespace {
+
+using test::ReadWholeFile;
+using Settings_ = test::SaverFixture;
+
+std::vector<int> StylesWithout(std::initializer_list<int> removed) {
+  std::vector<int> styles;
+  for (int s = 1; s <= 127; ++s) {
+    if (s >= 119 && s <= 122) continue;
+    if (std::find(removed.begin(), removed.end(), s) != removed.end()) continue;
+    styles.push_back(s);
+  }
+  return styles;
+}
+
+TEST_F(Settings_, MissingFileGivesEveryDefault) {
+  LoadProgram();
+  const TSaverSetting& s = Settings();
+  EXPECT_EQ(s.ImageInterval, 3);
+  EXPECT_EQ(s.EffectSpeed2, 3);
+  EXPECT_TRUE(s.RandomImage);
+  EXPECT_TRUE(s.PlayMusic);
+  EXPECT_TRUE(s.LoopMusic);
+  EXPECT_TRUE(s.MousePress);
+  EXPECT_TRUE(s.KeyboardPress);
+  EXPECT_FALSE(s.MouseMove);
+  EXPECT_EQ(s.Position, 0);
+  EXPECT_EQ(s.X, 10);
+  EXPECT_EQ(s.FontName, "MS Sans Serif");
+  EXPECT_EQ(s.FontSize, 9);
+  EXPECT_EQ(s.FontColor, 16777215u);
+  EXPECT_EQ(s.FlashQuality, 1);
+  EXPECT_EQ(s.WebMaxInterval, 15);
+  EXPECT_EQ(s.ScrName, "Screensaver Setting");
+  EXPECT_TRUE(s.Back_Mode_UseColor);
+  EXPECT_EQ(s.Back_Image_Path, Folders().InstallFolder + "background/");
+  EXPECT_EQ(s.TempImageFile, folder_ / "tempimagefile");
+  EXPECT_EQ(s.EnabledStyles.Count(), 123);
+  EXPECT_EQ(s.EnabledStyles.Members(), StylesWithout({}));
+  EXPECT_TRUE(s.PictureList.empty());
+}
+
+TEST_F(Settings_, HostileFilesGiveDefaultsForWhatCannotBeRead) {
+  std::mt19937 generator(7);
+  std::string garbage(100000, '\0');
+  for (char& c : garbage) c = static_cast<char>(generator());
+  std::string manyKeys = "[Set]\n";
+  for (int i = 0; i < 100000; ++i) manyKeys += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  manyKeys += "ImageInterval=9\n";
+  const std::string cases[] = {
+      "",
+      garbage,
+      manyKeys,
+      "[Set]\nImageInterval\nEffectSpeed2 5\n[Caption\nPosition=3\n",
+      std::string("[Set]\nImageInterval=1") + '\0' + "2\n",
+      "[Set]\r\nScrName=\xC9cran de veille\r\n",
+      "[Set]\nImageInterval=" + std::string(20 << 20, '9') + "\n",
+  };
+  for (const std::string& text : cases) {
+    ResetSaverData();
+    Load(text);
+    EXPECT_EQ(Settings().EffectSpeed2, 3);
+    EXPECT_EQ(Settings().Position, 0);  // the broken header hides Position from [Caption]
+  }
+  EXPECT_EQ(Settings().ImageInterval, 3);  // 20 MB of digits do not convert
+  ResetSaverData();
+  Load(manyKeys);
+  EXPECT_EQ(Settings().ImageInterval, 9);
+  ResetSaverData();
+  Load("[Set]\r\nScrName=\xC9cran de veille\r\n");
+  EXPECT_EQ(Settings().ScrName, "\xC9cran de veille");
+}
+
+TEST_F(Settings_, TransitionsCanOnlyTakeStylesAway) {
+  Load(
+      "[Transitions]\n"
+      "30=0\n31=0\n32=0\n"  // each removes style 10
+      "382=0\n"             // 127
+      "384=0\n0=0\n"        // 128 and 0: nothing
+      "45=1\n"              // true changes nothing
+      "60=\n"               // empty reads false: removes 20
+      "abc=0\n"             // not a number: skipped
+      "-3=0\n"              // -1: nothing
+      "357=0\n");           // 119, not in the set anyway
+  EXPECT_EQ(Settings().EnabledStyles.Members(), StylesWithout({10, 127, 20}));
+}
+
+TEST_F(Settings_, EveryStyleRemovedLeavesTheSetEmpty) {
+  std::string text = "[Transitions]\n";
+  for (int n = 0; n < 384; ++n) text += std::to_string(n) + "=0\n";
+  Load(text);
+  EXPECT_TRUE(Settings().EnabledStyles.Empty());
+}
+
+TEST_F(Settings_, PositionAndImageSizeKeepOnlyTheirRange) {
+  struct Case {
+    const char* position;
+    int expectedPosition;
+    const char* size;
+    int expectedSize;
+  };
+  const Case cases[] = {{"7", 0, "258", 2}, {"-1", 0, "256", 0}, {"5", 5, "1", 1},
+                        {"1", 1, "-1", 255}, {"0x3", 3, "x", 0}};
+  for (const Case& c : cases) {
+    ResetSaverData();
+    Load(std::string("[Caption]\nPosition=") + c.position + "\n[Set]\nImageSize=" + c.size + "\n");
+    EXPECT_EQ(Settings().Position, c.expectedPosition) << c.position;
+    EXPECT_EQ(Settings().ImageSize, c.expectedSize) << c.size;
+  }
+}
+
+TEST_F(Settings_, BackgroundPictureIsCompletedWithTheInstallFolder) {
+  WriteRegistry("[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\tavrel]\n@=/opt/builder\n");
+  struct Case {
+    const char* value;
+    std::string expected;
+  };
+  const Case cases[] = {{"bg.jpg", "/opt/builder/bg.jpg"},
+                        {"C:\\Pics\\bg.jpg", "C:\\Pics\\bg.jpg"},
+                        {"", ""},
+                        {"/srv/bg.jpg", "/srv/bg.jpg"}};
+  for (const Case& c : cases) {
+    ResetSaverData();
+    Load(std::string("[Set]\nBack_Image_Filename=") + c.value + "\n");
+    EXPECT_EQ(Settings().Back_Image_Filename, c.expected) << c.value;
+  }
+  ResetSaverData();
+  Load("[Set]\nBack_Image_Filename=bg.jpg\n");
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_NE(SettingsText().find("Back_Image_Filename=/opt/builder/bg.jpg"), std::string::npos);
+}
+
+TEST_F(Settings_, InstallFolderComesFromTheRegistryStandIn) {
+  struct Case {
+    const char* registry;
+    std::string expected;  // empty: one of the fallback folders
+  };
+  const Case cases[] = {
+      {"[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\My Saver]\n@=D:\\Apps\\Saver\n", "D:\\Apps\\Saver/"},
+      {"[hkey_local_machine\\software\\pellumar\\my saver]\n@=/opt/mine\n"
+       "[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\TavrelPro]\n@=/opt/pro\n",
+       "/opt/mine/"},
+      {"[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\TavrelPro]\n@=/opt/pro/\n", "/opt/pro//"},
+      {"[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\My Saver]\n@=\n"
+       "[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\TavrelPro]\n@=/opt/pro\n",
+       ""},  // the saver's key opens, so its empty value wins and sends us to the fallbacks
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    ResetSaverData();
+    WriteRegistry(c.registry);
+    Load("", "My Saver");
+    if (c.expected.empty()) {
+      const auto fallbacks = FallbackInstallFolders();
+      EXPECT_NE(std::find(fallbacks.begin(), fallbacks.end(), Folders().InstallFolder), fallbacks.end());
+    } else {
+      EXPECT_EQ(Folders().InstallFolder, c.expected) << c.registry;
+    }
+  }
+}
+
+TEST_F(Settings_, TheProgramsNameNamesItsSettingsFile) {
+  struct Case {
+    const char* program;
+    const char* base;
+  };
+  const Case cases[] = {{"tavrel", "tavrel"}, {"My Saver", "My Saver"}, {"x.scr", "x"}, {"My Saver.scr", "My Saver"}};
+  for (const Case& c : cases) {
+    ResetSaverData();
+    folder_.Write(std::string(c.base) + ".002", "[Set]\nImageInterval=11\n");
+    LoadProgram(c.program);
+    EXPECT_EQ(Folders().ExeFolder, folder_.Path());
+    EXPECT_EQ(Folders().SaverBaseName, c.base);
+    EXPECT_EQ(Folders().SettingsFileName, folder_ / (std::string(c.base) + ".002"));
+    EXPECT_EQ(Settings().ImageInterval, 11) << c.program;
+    std::filesystem::remove(folder_ / (std::string(c.base) + ".002"));
+  }
+}
+
+TEST_F(Settings_, PrepareForAnotherProgramPathLoadsAsThatSaverWould) {
+  folder_.Write("other/Beach.002", "[Set]\nScrName=Beach\n");
+  PrepareSettingsFileFor(folder_ / "other/Beach");
+  LoadSettings();
+  EXPECT_EQ(Folders().ExeFolder, folder_ / "other/");
+  EXPECT_EQ(Settings().ScrName, "Beach");
+}
+
+TEST_F(Settings_, MediaPlayerChoiceReachesTheHook) {
+  std::vector<bool> choices;
+  SetMediaPlayerMp3Hook([&](bool useMediaPlayer) { choices.push_back(useMediaPlayer); });
+  Load("[Set]\nMediaPlayerMp3=1\n");
+  EXPECT_EQ(choices, std::vector<bool>{true});
+}
+
+TEST_F(Settings_, FirstSaveAddsEveryMissingKeyInOrderAndKeepsTheRest) {
+  const std::string original =
+      "; builder file\r\n"
+      "[Set]\r\n"
+      "ImageInterval=5\r\n"
+      "Author=Someone\r\n"
+      "Mystery=42\r\n"
+      "\r\n"
+      "[Pictures]\r\n"
+      "C:\\Pics\\=1\r\n"
+      "[Transitions]\r\n"
+      "30=0\r\n";
+  Load(original);
+  Settings().ImageInterval = 8;
+  ASSERT_TRUE(SaveSettings());
+  const std::string saved = SettingsText();
+
+  // Everything the saver does not own is where it was.
+  EXPECT_EQ(saved.substr(0, saved.find("[Set]")), "; builder file\r\n");
+  EXPECT_NE(saved.find("Author=Someone\r\nMystery=42\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\r\n\r\n[Pictures]\r\nC:\\Pics\\=1\r\n[Transitions]\r\n30=0\r\n[Caption]\r\n"), std::string::npos);
+  EXPECT_EQ(saved.find("\nWebsite="), std::string::npos);
+  EXPECT_EQ(saved.find("\n\n"), std::string::npos);  // CRLF kept, also on added lines
+
+  // The saved keys, in save order: "Set" keys after Mystery, "Caption" keys in a new section.
+  const ProfileFile file = ProfileFile::FromText("saved", saved);
+  std::vector<std::string> expectedSet = {"ImageInterval", "Author", "Mystery"};
+  std::vector<std::string> expectedCaption;
+  for (const SettingKey& key : SettingsTable()) {
+    if (!key.Saved) continue;
+    auto& keys = std::string(key.Section) == "Set" ? expectedSet : expectedCaption;
+    if (std::string(key.Key) != "ImageInterval") keys.push_back(key.Key);
+  }
+  EXPECT_EQ(file.ReadSectionKeys("Set"), expectedSet);
+  EXPECT_EQ(file.ReadSectionKeys("Caption"), expectedCaption);
+  EXPECT_EQ(file.ReadInteger("Set", "ImageInterval", 0), 8);
+  EXPECT_EQ(file.ReadInteger("Set", "FlashQuality", 0), 1);
+  EXPECT_EQ(file.ReadString("Caption", "FontName", ""), "MS Sans Serif");
+  EXPECT_EQ(file.ReadInteger("Caption", "FontColor", 0), 16777215);
+
+  // Loading what was saved gives the same record.
+  const std::string before = ReadWholeFile(folder_ / "tavrel.002");
+  ResetSaverData();
+  LoadProgram();
+  EXPECT_EQ(Settings().ImageInterval, 8);
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(SettingsText(), before);
+}
+
+TEST_F(Settings_, SaveWritesTheKeysInTheirExactOrder) {
+  Load("");
+  ASSERT_TRUE(SaveSettings());
+  const ProfileFile file = ProfileFile::FromText("saved", SettingsText());
+  const std::vector<std::string> set = file.ReadSectionKeys("Set");
+  const std::vector<std::string> expectedStart = {"ImageSize", "RandomImage", "AllowReverseTransition", "ClearOldImage",
+                                                  "PlayMusic", "RandomMusic", "LoopMusic", "ImageInterval",
+                                                  "BackgroundColor", "EffectSpeed2", "PicturePath", "MusicPath",
+                                                  "MouseMove", "MousePress", "KeyboardPress", "ShowCursor",
+                                                  "OnlyEscKeyExit", "FlashRandom", "FlashMute", "FlashSize"};
+  ASSERT_GE(set.size(), expectedStart.size());
+  EXPECT_EQ(std::vector<std::string>(set.begin(), set.begin() + 20), expectedStart);
+  EXPECT_EQ(set.back(), "SplashImage");
+  EXPECT_EQ(set.size(), 66u);
+  EXPECT_EQ(file.ReadSectionKeys("Caption"),
+            (std::vector<std::string>{"ForceHide", "Position", "X", "Y", "FontName", "FontSize", "FontColor",
+                                      "FontBold", "FontItalic", "FontUnderline", "FontStrikeout"}));
+  // The "Set" section comes first because ImageSize is written first.
+  EXPECT_LT(SettingsText().find("[Set]"), SettingsText().find("[Caption]"));
+}
+
+TEST_F(Settings_, SavedValuesReadBackAsTheyWere) {
+  Load("");
+  TSaverSetting& s = Settings();
+  s.ImageSize = 200;
+  s.BackgroundColor = 0xFFFFFFFF;  // written as the signed -1
+  s.ScrName = "Caf\xE9 = \"quoted\"";
+  s.Position = 5;
+  s.ForceHide = true;
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_NE(SettingsText().find("BackgroundColor=-1\r\n"), std::string::npos);
+  const TSaverSetting saved = s;
+  ResetSaverData();
+  LoadProgram();
+  EXPECT_EQ(Settings().ImageSize, 200);
+  EXPECT_EQ(Settings().BackgroundColor, 0xFFFFFFFFu);
+  EXPECT_EQ(Settings().ScrName, saved.ScrName);
+  EXPECT_EQ(Settings().Position, 5);
+  EXPECT_TRUE(Settings().ForceHide);
+}
+
+TEST_F(Settings_, FailedSaveLeavesTheOldFileAndTheStoreUntouched) {
+  Load("[Set]\nImageInterval=4\n");
+  // A value no line can hold: the save stops before anything reaches the disk.
+  Settings().ScrName = "two\nlines";
+  std::string why;
+  EXPECT_FALSE(SaveSettings(&why));
+  EXPECT_NE(why.find("ScrName"), std::string::npos) << why;
+  EXPECT_EQ(SettingsText(), "[Set]\nImageInterval=4\n");
+  EXPECT_EQ(SettingsFile().Text(), "[Set]\nImageInterval=4\n");
+
+  // The settings file's name is taken by a folder: the rename fails, the folder stays.
+  Settings().ScrName = "fine";
+  std::filesystem::remove(folder_ / "tavrel.002");
+  folder_.MakeFolder("tavrel.002/inside");
+  EXPECT_FALSE(SaveSettings(&why));
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "tavrel.002/inside"));
+
+  // The program's folder vanished after start.
+  ResetSaverData();
+  folder_.Write("sub/tavrel.002", "[Set]\n");
+  LoadProgram("sub/tavrel");
+  std::filesystem::remove_all(folder_ / "sub");
+  EXPECT_FALSE(SaveSettings(&why));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "sub"));
+}
+
+TEST(SettingsTable, EveryKeyIsOnceInTheTableAndNamesItsField) {
+  std::set<std::string> keys;
+  int saved = 0;
+  for (const SettingKey& key : SettingsTable()) {
+    EXPECT_TRUE(keys.insert(FoldCase(key.Key)).second) << key.Key;
+    saved += key.Saved ? 1 : 0;
+  }
+  EXPECT_EQ(saved, 77);
+  EXPECT_EQ(keys.size(), 80u);
+}
+
+TEST(SettingsTable, NewRecordHoldsTheDefaults) {
+  const TSaverSetting s;
+  EXPECT_EQ(s.ScrName, "Screensaver Setting");
+  EXPECT_EQ(s.FlashDownloadTime, 20);
+  EXPECT_TRUE(s.WebRandom);
+  EXPECT_FALSE(s.WebOffline);
+  EXPECT_EQ(s.EnabledStyles.Count(), 123);
+  EXPECT_FALSE(s.EnabledStyles.Contains(0));
+  EXPECT_FALSE(s.EnabledStyles.Contains(120));
+}
+
+}  // namespace
+}  // namespace tavrel
