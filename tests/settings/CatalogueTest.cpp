@@ -1,0 +1,177 @@
+#include "settings/Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "settings/SaverFixture.h"
+
+namespace tavrel {
+namespace {
+
+using Catalogue_ = test::SaverFixture;
+
+TEST_F(Catalogue_, FolderGivesItsJpegsThenGifsThenBitmapsEachSortedByName) {
+  folder_.MakeFolder("Pics/sub.jpg");
+  for (const char* name : {"b.jpg", "A.JPG", "c.gif", "d.bmp", "e.png", "f.jpeg", "B2.Gif", "a.bmp"})
+    folder_.Write(std::string("Pics/") + name, "x");
+  Load("[Pictures]\n" + folder_.Path() + "Pics/=1\n");
+  const std::string pics = folder_ / "Pics/";
+  EXPECT_EQ(Settings().PictureList, (TextList{pics + "A.JPG", pics + "b.jpg", pics + "B2.Gif", pics + "c.gif",
+                                              pics + "a.bmp", pics + "d.bmp"}));
+}
+
+TEST_F(Catalogue_, FolderWithoutItsSeparatorIsAFileNameThatDoesNotResolve) {
+  folder_.Write("Pics/a.jpg", "x");
+  Load("[Pictures]\n" + folder_.Path() + "Pics=1\n");
+  EXPECT_TRUE(Settings().PictureList.empty());
+}
+
+TEST_F(Catalogue_, WindowsFolderSeparatorsWork) {
+  folder_.Write("Pics/a.jpg", "x");
+  Load("[Pictures]\n" + folder_.Path() + "Pics\\=1\n");
+  EXPECT_EQ(Settings().PictureList, TextList{folder_.Path() + "Pics\\a.jpg"});
+}
+
+TEST_F(Catalogue_, DoubleStarsStandForEquals) {
+  folder_.Write("my=pic.jpg", "x");
+  Load("[Pictures]\n" + folder_.Path() + "my**pic.jpg=1\n");
+  EXPECT_EQ(Settings().PictureList, TextList{folder_ / "my=pic.jpg"});
+  std::string path = "a**b**c://";
+  EXPECT_TRUE(ResolveContentPath(path));
+  EXPECT_EQ(path, "a=b=c://");
+}
+
+TEST_F(Catalogue_, MissingFileIsLookedForBesideTheProgramThenInTheSampleFolder) {
+  WriteRegistry("[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\tavrel]\n@=" + folder_.Path() + "builder\n");
+  folder_.Write("sunset.jpg", "x");
+  folder_.Write("builder/sample/beach.jpg", "x");
+  Load(
+      "[Pictures]\n"
+      "C:\\Pics\\sunset.jpg=1\n"
+      "D:beach.jpg=1\n"
+      "/nowhere/missing.jpg=1\n");
+  EXPECT_EQ(Settings().PictureList, (TextList{folder_ / "sunset.jpg", folder_ / "builder/sample/beach.jpg"}));
+}
+
+TEST_F(Catalogue_, ResolveContentPathRules) {
+  WriteRegistry("[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\tavrel]\n@=" + folder_.Path() + "builder\n");
+  folder_.Write("beside.jpg", "x");
+  folder_.Write("real.mp3", "x");
+  folder_.MakeFolder("music");
+  LoadProgram();
+  struct Case {
+    std::string path;
+    bool resolves;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"", false, ""},
+      {"http://example.com/a.jpg", true, "http://example.com/a.jpg"},
+      {"anything://x", true, "anything://x"},
+      {folder_ / "music/", true, folder_ / "music/"},
+      {folder_ / "nofolder/", false, folder_ / "nofolder/"},
+      {"(Resource) " + folder_ / "real.mp3", true, "(Resource) " + folder_ / "real.mp3"},
+      {"(Resource) " + folder_ / "none.mp3", false, "(Resource) " + folder_ / "none.mp3"},
+      {folder_ / "real.mp3", true, folder_ / "real.mp3"},
+      {"elsewhere/beside.jpg", true, folder_ / "beside.jpg"},
+      {folder_ / "music", false, folder_ / "music"},  // a folder is not a file
+      {"C:\\", false, "C:\\"},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.path;
+    EXPECT_EQ(ResolveContentPath(path), c.resolves) << c.path;
+    EXPECT_EQ(path, c.after) << c.path;
+  }
+}
+
+TEST_F(Catalogue_, EnableFlagIsABooleanWithDefaultTrue) {
+  for (const char* name : {"zero.jpg", "empty.jpg", "word.jpg", "one.jpg", "bare.jpg"}) folder_.Write(name, "x");
+  const std::string f = folder_.Path();
+  Load("[Pictures]\n" + f + "zero.jpg=0\n" + f + "empty.jpg=\n" + f + "word.jpg=abc\n" + f + "one.jpg=1\n" + f +
+       "bare.jpg\n");
+  EXPECT_EQ(Settings().PictureList, (TextList{f + "empty.jpg", f + "word.jpg", f + "one.jpg", f + "bare.jpg"}));
+}
+
+TEST_F(Catalogue_, AddressesAndResourcesByList) {
+  folder_.Write("res.jpg", "x");
+  const std::string resource = "(Resource) " + folder_ / "res.jpg";
+  std::string text;
+  for (const char* section : {"Pictures", "Music", "Flash", "Video", "Web"})
+    text += std::string("[") + section + "]\nhttp://nowhere.invalid/x=1\n" + resource + "=1\n";
+  Load(text);
+  const TextList both = {"http://nowhere.invalid/x", resource};
+  EXPECT_EQ(Settings().PictureList, both);
+  EXPECT_EQ(Settings().MusicList, both);
+  EXPECT_EQ(Settings().FlashList, both);
+  EXPECT_EQ(Settings().VideoList, both);
+  EXPECT_EQ(Settings().WebList, TextList{"http://nowhere.invalid/x"});
+}
+
+TEST_F(Catalogue_, MusicFolderStaysAFolder) {
+  folder_.Write("Songs/a.mp3", "x");
+  Load("[Music]\n" + folder_.Path() + "Songs/=1\n");
+  EXPECT_EQ(Settings().MusicList, TextList{folder_ / "Songs/"});
+}
+
+TEST_F(Catalogue_, WebFolderGivesTheAddressOfEachShortcutThatHasOne) {
+  folder_.Write("Links/a.url", "[InternetShortcut]\r\nURL=http://a.example/\r\n");
+  folder_.Write("Links/B.URL", "[internetshortcut]\nurl=http://b.example/\n");
+  folder_.Write("Links/empty.url", "[InternetShortcut]\nURL=\n");
+  folder_.Write("Links/none.url", "[Other]\nURL=http://not.this/\n");
+  folder_.Write("Links/garbage.url", std::string("\0\xFF\xFE[", 4));
+  folder_.MakeFolder("Links/dir.url");
+  Load("[Web]\n" + folder_.Path() + "Links/=1\n");
+  TextList sorted = Settings().WebList;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (TextList{"http://a.example/", "http://b.example/"}));
+}
+
+TEST_F(Catalogue_, ExplicitFileBeforeItsFolderIsListedOnceAfterItTwice) {
+  folder_.Write("P/a.jpg", "x");
+  folder_.Write("P/b.jpg", "x");
+  const std::string p = folder_ / "P/";
+  Load("[Pictures]\n" + p + "b.jpg=1\n" + p + "=1\n" + p + "a.jpg=1\n");
+  EXPECT_EQ(Settings().PictureList, (TextList{p + "b.jpg", p + "a.jpg", p + "a.jpg"}));
+}
+
+TEST_F(Catalogue_, FolderSkipsPathsAlreadyListedWithoutRegardToCase) {
+  folder_.Write("P/a.jpg", "x");
+  TextList list = {folder_.Path() + "p/A.JPG", folder_.Path() + "P/A.JPG"};
+  AddFolderPictures(folder_ / "P/", list);
+  EXPECT_EQ(list.size(), 2u);
+  AddFolderPictures(folder_ / "P/", list);  // twice: nothing more
+  AddFolderPictures(folder_ / "missing/", list);
+  EXPECT_EQ(list.size(), 2u);
+}
+
+TEST_F(Catalogue_, UnreadableEntriesAndLinkLoopsAreSkippedSilently) {
+  folder_.Write("P/good.jpg", "x");
+  std::filesystem::create_symlink("loop1.jpg", folder_ / "P/loop2.jpg");
+  std::filesystem::create_symlink("loop2.jpg", folder_ / "P/loop1.jpg");
+  std::filesystem::create_symlink(folder_ / "P", folder_ / "P/self.jpg");  // a folder loop
+  std::filesystem::create_symlink("/nonexistent/x.jpg", folder_ / "P/dangling.jpg");
+  folder_.Write("notafolder", "x");
+  Load("[Pictures]\n" + folder_.Path() + "P/=1\n" + folder_.Path() + "notafolder/=1\n" + folder_.Path() +
+       "P/loop1.jpg=1\n");
+  EXPECT_EQ(Settings().PictureList, TextList{folder_ / "P/good.jpg"});
+}
+
+TEST_F(Catalogue_, ResetListEmptiesAList) {
+  TextList list = {"a", "b"};
+  ResetList(list);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(Catalogue_, ListsAreCutWithTheKeyList) {
+  folder_.Write("x.jpg", "x");
+  std::string text = "[Pictures]\n";
+  const std::string entry = folder_ / "x.jpg";
+  const std::size_t fits = ProfileFile::kKeyListBytes / (entry.size() + 1);
+  for (std::size_t i = 0; i < fits + 50; ++i) text += entry + "=1\n";
+  Load(text);
+  EXPECT_EQ(Settings().PictureList.size(), fits);
+}
+
+}  // namespace
+}  // namespace tavrel
