@@ -1,5 +1,6 @@
 // The clipped copy: only the region's pixels change, and only where both bitmaps have them.
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,27 @@ TEST(CopyThroughRegion, EmptyRegionsAndBitmapsChangeNothing) {
   Bitmap empty;
   CopyThroughRegion(empty, source, Region::rect({0, 0, 10, 10}));
   EXPECT_TRUE(empty.isEmpty());
+}
+
+}  // namespace
+}  // namespace tavrel
+
+namespace tavrel {
+namespace {
+
+TEST(CopyThroughRegion, SpansOfEveryShortWidthCopyExactlyTheirPixels) {
+  // One row per width 1..40 pixels, each span starting at a different column, so short and
+  // long runs and every alignment are met; the neighbours of each span must stay untouched.
+  std::vector<Rect> pieces;
+  for (int width = 1; width <= 40; ++width) pieces.push_back({width % 7, width, width % 7 + width, width + 1});
+  const Region region = Region::rects(pieces);
+  const Bitmap source = Noise(64, 48, 5);
+  const Bitmap before = Noise(64, 48, 6);
+  Bitmap target = before.clone();
+  CopyThroughRegion(target, source, region);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      ASSERT_EQ(target.pixel(x, y), region.contains(x, y) ? source.pixel(x, y) : before.pixel(x, y)) << x << ", " << y;
 }
 
 }  // namespace

@@ -105,6 +105,33 @@ TEST(RegionPolygon, FourSectorsAroundTheCentreTileTheFrame) {
   EXPECT_EQ(area, std::int64_t(w) * h);
 }
 
+TEST(RegionPolygon, OneScanOverManySimplePolygonsEqualsUnitingThem) {
+  std::mt19937 rng(31);
+  std::uniform_int_distribution<int> coord(-4, 38);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Point> points;
+    std::vector<std::uint32_t> corners;
+    Region united;
+    for (int shape = 0; shape < 1 + round % 12; ++shape) {
+      // Triangles of either direction (some degenerate) and axis-aligned quadrilaterals.
+      std::vector<Point> pts;
+      if (shape % 3 == 2) {
+        const int x0 = coord(rng), y0 = coord(rng), x1 = coord(rng), y1 = coord(rng);
+        pts = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+      } else {
+        pts = {{coord(rng), coord(rng)}, {coord(rng), coord(rng)}, {coord(rng), coord(rng)}};
+        if (shape % 5 == 4) pts[2] = pts[1];
+      }
+      united.unite(Region::polygon(pts));
+      points.insert(points.end(), pts.begin(), pts.end());
+      corners.push_back(std::uint32_t(pts.size()));
+    }
+    const Region atOnce = Region::unionOfSimplePolygons(points, corners);
+    ASSERT_TRUE(atOnce.isCanonical());
+    EXPECT_EQ(atOnce, united) << "round " << round;
+  }
+}
+
 TEST(RegionPolygon, DegenerateShapesAreEmpty) {
   const std::vector<std::vector<Point>> cases = {
       {}, {{3, 3}}, {{1, 1}, {9, 9}}, {{0, 0}, {5, 5}, {10, 10}}, {{0, 4}, {9, 4}, {20, 4}}, {{7, 0}, {7, 9}, {7, 20}}};

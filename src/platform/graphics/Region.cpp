@@ -66,6 +66,28 @@ Region Combine(const Region& a, const Region& b, Keep keep) {
   return builder.take();
 }
 
+// Copies n bytes. The spans of bar and lattice regions are a few pixels wide, and a library
+// call per span costs more than the copy: short runs are done as two overlapping fixed-size
+// moves, which the compiler turns into single loads and stores.
+inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n > 32) {
+    std::memcpy(to, from, n);
+  } else if (n >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    // n is 3, one pixel.
+    std::memcpy(to, from, 2);
+    to[n - 1] = from[n - 1];
+  }
+}
+
 }  // namespace
 
 Region Region::rect(const Rect& r) {
@@ -221,7 +243,7 @@ void CopyThroughRegion(Bitmap& target, const Bitmap& source, const Region& regio
         const std::int32_t x0 = std::max(span.x0, 0), x1 = std::min(span.x1, width);
         if (x0 >= x1) continue;
         const std::size_t offset = std::size_t(x0) * 3;
-        std::memcpy(to + offset, from + offset, std::size_t(x1 - x0) * 3);
+        CopyBytes(to + offset, from + offset, std::size_t(x1 - x0) * 3);
       }
     }
   }

@@ -50,6 +50,10 @@ class Region {
   // the side the edge's interior lies right of (and below, for a centre on a vertex's row), so
   // two polygons with a common edge split the pixels along it without gap or overlap.
   static Region polygon(std::span<const Point> points);
+  // The union of simple polygons (no edge crossing another of the same polygon), given one
+  // after another: polygon i is the next corners[i] points. One scan over all edges, pixel for
+  // pixel the same as uniting polygon() of each; a self-crossing polygon needs that way instead.
+  static Region unionOfSimplePolygons(std::span<const Point> points, std::span<const std::uint32_t> corners);
   // The union of many regions, merged pairwise in a balanced tree.
   static Region unionOf(std::span<const Region> regions);
 

@@ -72,38 +72,64 @@ Region Region::roundRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
 // Each edge crosses the row of pixel centres y + 0.5 when its top end is at or above it and
 // its bottom end below it (half-open in y). A crossing at x makes pixels from ceil(x - 0.5)
 // onward lie right of the edge; the crossing is computed from the edge's top end whatever the
-// polygon's direction, so neighbours sharing the edge agree on it to the pixel.
-Region Region::polygon(std::span<const Point> points) {
-  struct Edge {
-    std::int64_t xt, yt, dx, dy;  // top end and extent, dy > 0
-    std::int32_t winding;         // +1 running down, -1 running up
-  };
-  std::vector<Edge> edges;
-  std::int32_t top = 0, bottom = 0;
+// polygon's direction, so neighbours sharing the edge agree on it to the pixel. A pixel is kept
+// where the sum of the windings of the crossings at or left of it is not zero.
+namespace {
+
+struct Edge {
+  std::int64_t xt, yt, dx, dy;  // top end and extent, dy > 0
+  std::int32_t winding;         // +1 running down, -1 running up (or flipped, see below)
+};
+
+// Appends the edges of the closed polygon through `points`; `flip` reverses their windings.
+void AppendEdges(std::span<const Point> points, bool flip, std::vector<Edge>& edges) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     Point a = points[i], b = points[(i + 1) % points.size()];
     if (a.y == b.y) continue;
-    const std::int32_t winding = a.y < b.y ? 1 : -1;
+    std::int32_t winding = a.y < b.y ? 1 : -1;
+    if (flip) winding = -winding;
     if (a.y > b.y) std::swap(a, b);
-    if (edges.empty()) top = a.y, bottom = b.y;
-    top = std::min(top, a.y);
-    bottom = std::max(bottom, b.y);
     edges.push_back({a.x, a.y, std::int64_t(b.x) - a.x, std::int64_t(b.y) - a.y, winding});
   }
+}
+
+// Twice the signed area; its sign tells the polygon's direction.
+std::int64_t SignedArea2(std::span<const Point> points) {
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point a = points[i], b = points[(i + 1) % points.size()];
+    sum += std::int64_t(a.x) * b.y - std::int64_t(b.x) * a.y;
+  }
+  return sum;
+}
+
+// One scan down all edges with a table of the active ones.
+Region ScanEdges(std::vector<Edge> edges) {
   RegionBuilder builder;
+  if (edges.empty()) return builder.take();
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yt < b.yt; });
   struct Crossing {
     std::int64_t x;
     std::int32_t winding;
   };
+  std::vector<const Edge*> active;
   std::vector<Crossing> crossings;
-  std::vector<Span> spans;
-  for (std::int32_t y = top; y < bottom; ++y) {
+  std::vector<Region::Span> spans;
+  std::size_t next = 0;
+  std::int64_t y = edges.front().yt;
+  while (next < edges.size() || !active.empty()) {
+    std::erase_if(active, [y](const Edge* e) { return e->yt + e->dy <= y; });
+    if (active.empty()) {
+      if (next == edges.size()) break;
+      y = std::max(y, edges[next].yt);
+    }
+    for (; next < edges.size() && edges[next].yt == y; ++next) active.push_back(&edges[next]);
+    if (active.empty()) continue;
     crossings.clear();
-    for (const Edge& e : edges) {
-      if (y < e.yt || y >= e.yt + e.dy) continue;
-      // ceil(xt + (y + 0.5 - yt) * dx / dy - 0.5), all doubled over 2 * dy.
-      const std::int64_t numerator = 2 * e.xt * e.dy + (2 * (y - e.yt) + 1) * e.dx - e.dy;
-      crossings.push_back({CeilDiv(numerator, 2 * e.dy), e.winding});
+    for (const Edge* e : active) {
+      // ceil(xt + (y + 0.5 - yt) * dx / dy - 0.5), worked over 2 * dy.
+      const std::int64_t numerator = 2 * e->xt * e->dy + (2 * (y - e->yt) + 1) * e->dx - e->dy;
+      crossings.push_back({CeilDiv(numerator, 2 * e->dy), e->winding});
     }
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     spans.clear();
@@ -116,9 +142,33 @@ Region Region::polygon(std::span<const Point> points) {
       if (inside && !wasInside) spans.push_back({static_cast<std::int32_t>(x), 0});
       if (!inside && wasInside) spans.back().x1 = static_cast<std::int32_t>(x);
     }
-    builder.append(y, y + 1, spans);
+    builder.append(static_cast<std::int32_t>(y), static_cast<std::int32_t>(y + 1), spans);
+    ++y;
   }
   return builder.take();
+}
+
+}  // namespace
+
+Region Region::polygon(std::span<const Point> points) {
+  std::vector<Edge> edges;
+  AppendEdges(points, false, edges);
+  return ScanEdges(std::move(edges));
+}
+
+// Turned so that every polygon winds the same way, the insides of simple polygons each count
+// +1, and the sum is non-zero exactly where at least one holds the pixel. Each polygon's own
+// crossings are those polygon() computes, so the result equals uniting them one by one.
+Region Region::unionOfSimplePolygons(std::span<const Point> points, std::span<const std::uint32_t> corners) {
+  std::vector<Edge> edges;
+  std::size_t first = 0;
+  for (const std::uint32_t count : corners) {
+    if (first + count > points.size()) break;
+    const std::span<const Point> polygon = points.subspan(first, count);
+    AppendEdges(polygon, SignedArea2(polygon) < 0, edges);
+    first += count;
+  }
+  return ScanEdges(std::move(edges));
 }
 
 }  // namespace tavrel

@@ -98,11 +98,15 @@ const std::array<TriangleStyle, 8> TriangleStyles{{
     {117, GridTriangles},
 }};
 
+// The triangles together, in one scan over all their edges: the same pixels as making each
+// with MakeTriangleRegion and uniting it into the first.
 Region UnionOfTriangles(const Triangles& ts) {
-  std::vector<Region> pieces;
-  pieces.reserve(ts.size());
-  for (const Triangle& t : ts) pieces.push_back(MakeTriangleRegion(t.a.x, t.a.y, t.b.x, t.b.y, t.c.x, t.c.y));
-  return Region::unionOf(pieces);
+  if (ts.size() == 1) return MakeTriangleRegion(ts[0].a.x, ts[0].a.y, ts[0].b.x, ts[0].b.y, ts[0].c.x, ts[0].c.y);
+  std::vector<Point> corners;
+  corners.reserve(3 * ts.size());
+  for (const Triangle& t : ts) corners.insert(corners.end(), {t.a, t.b, t.c});
+  const std::vector<std::uint32_t> counts(ts.size(), 3);
+  return Region::unionOfSimplePolygons(corners, counts);
 }
 
 }  // namespace
