@@ -1,0 +1,276 @@
+// The decoders, format by format, on small hand-made files and on files made to hurt.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PictureTestSupport.h"
+#include "stage/PictureDecoders.h"
+
+namespace tavrel {
+namespace {
+
+using test::FileBytes;
+using test::PictureFixture;
+
+constexpr Colour Stage = MakeColour(10, 20, 30);
+
+void ExpectPattern(const Bitmap& b, Colour (*expected)(int, int)) {
+  ASSERT_EQ(b.width(), 6);
+  ASSERT_EQ(b.height(), 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(b.pixel(x, y), expected(x, y)) << "at " << x << "," << y;
+  }
+}
+
+struct BmpCase {
+  const char* file;
+  bool oneBit;
+};
+
+class BmpVariants : public testing::TestWithParam<BmpCase> {};
+
+TEST_P(BmpVariants, DecodeToThePattern) {
+  const Bitmap b = DecodeBmpPicture(FileBytes(PictureFixture(GetParam().file)));
+  ExpectPattern(b, GetParam().oneBit ? test::OneBitPatternColour : test::PatternColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bmp, BmpVariants,
+                         testing::Values(BmpCase{"bmp-1bit.bmp", true}, BmpCase{"bmp-4bit.bmp", false},
+                                         BmpCase{"bmp-8bit.bmp", false}, BmpCase{"bmp-os2-core-8bit.bmp", false},
+                                         BmpCase{"bmp-os2-v2-24bit.bmp", false}, BmpCase{"bmp-24bit.bmp", false},
+                                         BmpCase{"bmp-24bit-topdown.bmp", false}, BmpCase{"bmp-16bit-555.bmp", false},
+                                         BmpCase{"bmp-16bit-565-bitfields.bmp", false},
+                                         BmpCase{"bmp-32bit.bmp", false}, BmpCase{"bmp-32bit-v5-bitfields.bmp", false},
+                                         BmpCase{"bmp-rle8.bmp", false}, BmpCase{"bmp-rle4.bmp", false}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.find('.'));
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
+
+// A 4 x 2 RLE8 picture that moves its pen with a delta: the skipped pixels keep colour 0.
+TEST(BmpRunLengths, DeltaSkipsPixelsThatKeepTheFirstColour) {
+  std::vector<std::uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,
+                                    40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 1, 0, 0, 0,
+                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                                    // colours 0 (black) and 1 (white)
+                                    0, 0, 0, 0, 255, 255, 255, 0,
+                                    // bottom row: one white pixel, delta (2, 1), one white pixel, end
+                                    1, 1, 0, 2, 2, 1, 1, 1, 0, 1};
+  const Bitmap b = DecodeBmpPicture(file);
+  const Colour black = 0, white = MakeColour(255, 255, 255);
+  EXPECT_EQ(b.pixel(0, 1), white);  // bottom row, first pixel
+  EXPECT_EQ(b.pixel(1, 1), black);
+  EXPECT_EQ(b.pixel(2, 1), black);
+  EXPECT_EQ(b.pixel(3, 0), white);  // after the delta: x 1 + 2 = 3, one row up
+  EXPECT_EQ(b.pixel(0, 0), black);
+}
+
+TEST(Gif, FirstImageAtItsPlaceWithTransparencyInTheStageColour) {
+  const Bitmap b = DecodeGifPicture(FileBytes(PictureFixture("gif-transparent.gif")), Stage);
+  ASSERT_EQ(b.width(), 6);
+  ASSERT_EQ(b.height(), 5);
+  const Colour palette[4] = {MakeColour(255, 0, 0), MakeColour(0, 255, 0), Stage, MakeColour(0, 0, 255)};
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const bool inImage = x >= 1 && x < 5 && y >= 1 && y < 4;
+      // The second image (all blue) must not show.
+      const Colour expected = inImage ? palette[((x - 1) + (y - 1)) % 4] : Stage;
+      EXPECT_EQ(b.pixel(x, y), expected) << "at " << x << "," << y;
+    }
+  }
+}
+
+TEST(Gif, InterlacedRowsLandInOrder) {
+  const Bitmap b = DecodeGifPicture(FileBytes(PictureFixture("gif-interlaced.gif")), Stage);
+  ASSERT_EQ(b.height(), 9);
+  const Colour rows[4] = {0, MakeColour(255, 0, 0), MakeColour(0, 255, 0), MakeColour(0, 0, 255)};
+  for (int y = 0; y < 9; ++y) EXPECT_EQ(b.pixel(1, y), rows[y % 4]) << "row " << y;
+}
+
+TEST(Png, OpaqueRgbDecodesExactly) {
+  ExpectPattern(DecodePngPicture(FileBytes(PictureFixture("png-rgb.png")), Stage), test::PatternColour);
+}
+
+TEST(Png, TransparencyIsCompositedOverTheStageColour) {
+  const Bitmap b = DecodePngPicture(FileBytes(PictureFixture("png-rgba.png")), Stage);
+  EXPECT_EQ(b.pixel(0, 0), MakeColour(255, 0, 0));
+  EXPECT_EQ(b.pixel(1, 0), Stage);                                         // alpha 0
+  EXPECT_LE(test::ColourDistance(b.pixel(2, 0), MakeColour(133, 138, 143)), 3);  // white at half over the stage
+  EXPECT_EQ(b.pixel(2, 1), MakeColour(0, 0, 0));
+}
+
+struct JpegCase {
+  const char* file;
+  bool grey;
+};
+
+class JpegKinds : public testing::TestWithParam<JpegCase> {};
+
+// Red, blue / green, white quadrants (grey: their luminance), within JPEG's loss.
+TEST_P(JpegKinds, DecodeTheQuadrants) {
+  const DecodedJpeg d = DecodeJpegPicture(FileBytes(PictureFixture(GetParam().file)));
+  ASSERT_EQ(d.Pixels.width(), 16);
+  ASSERT_EQ(d.Pixels.height(), 16);
+  EXPECT_EQ(d.FullSize, (PictureSize{16, 16}));
+  const Colour colours[4] = {MakeColour(255, 0, 0), MakeColour(0, 0, 255), MakeColour(0, 255, 0), MakeColour(255, 255, 255)};
+  const int greys[4] = {54, 18, 182, 255};  // Rec. 709 luminance, as the fixture was made
+  for (int q = 0; q < 4; ++q) {
+    const int x = (q % 2) * 8 + 3, y = (q / 2) * 8 + 3;
+    const Colour expected = GetParam().grey ? MakeColour(greys[q], greys[q], greys[q]) : colours[q];
+    EXPECT_LE(test::ColourDistance(d.Pixels.pixel(x, y), expected), 24) << "quadrant " << q;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jpeg, JpegKinds,
+                         testing::Values(JpegCase{"jpeg-quadrants.jpg", false}, JpegCase{"jpeg-progressive.jpg", false},
+                                         JpegCase{"jpeg-grey.jpg", true}, JpegCase{"jpeg-cmyk.jpg", false}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(5, name.find('.') - 5);
+                           return name;
+                         });
+
+TEST(JpegReduction, TakesTheStrongestReductionThatStillCoversTheMinimum) {
+  const std::vector<std::uint8_t> file = test::EncodeJpeg(test::GradientPicture(800, 600));
+  struct Case {
+    PictureSize minimum;
+    PictureSize decoded;
+  } cases[] = {
+      {{0, 0}, {800, 600}},    // no wish: full size
+      {{400, 300}, {400, 300}},  // exactly 1/2
+      {{401, 300}, {800, 600}},  // just above 1/2: nothing smaller covers it
+      {{200, 10}, {200, 150}},   // 1/4
+      {{90, 70}, {100, 75}},     // 1/8
+      {{1000, 10}, {800, 600}},  // larger than the picture
+  };
+  for (const Case& c : cases) {
+    const DecodedJpeg d = DecodeJpegPicture(file, [&](PictureSize full) {
+      EXPECT_EQ(full, (PictureSize{800, 600}));
+      return JpegRequest{c.minimum, {}};
+    });
+    EXPECT_EQ(d.Pixels.width(), c.decoded.Width) << "minimum " << c.minimum.Width << "x" << c.minimum.Height;
+    EXPECT_EQ(d.Pixels.height(), c.decoded.Height);
+    EXPECT_EQ(d.FullSize, (PictureSize{800, 600}));
+    EXPECT_EQ(d.Region, (Rect{0, 0, 800, 600}));
+  }
+}
+
+TEST(JpegRegion, DecodesOnlyTheWantedPartWithTheSamePixelsAsAFullDecode) {
+  const std::vector<std::uint8_t> file = test::EncodeJpeg(test::GradientPicture(300, 200), 95, true);
+  const Bitmap full = DecodeJpegPicture(file).Pixels;
+  for (const Rect region : {Rect{37, 21, 251, 150}, Rect{0, 0, 300, 17}, Rect{299, 199, 300, 200}}) {
+    const DecodedJpeg part = DecodeJpegPicture(file, [&](PictureSize) { return JpegRequest{{}, region}; });
+    ASSERT_EQ(part.Region, region);
+    ASSERT_EQ(part.Pixels.width(), region.width());
+    ASSERT_EQ(part.Pixels.height(), region.height());
+    int worst = 0;
+    for (int y = 0; y < region.height(); ++y) {
+      for (int x = 0; x < region.width(); ++x) {
+        worst = std::max(worst, test::ColourDistance(part.Pixels.pixel(x, y), full.pixel(region.Left + x, region.Top + y)));
+      }
+    }
+    // Cropped decoding may smooth chroma at block edges differently; the picture is the same.
+    EXPECT_LE(worst, 2) << "region " << region.Left << "," << region.Top;
+  }
+}
+
+// ---- Hostile input -------------------------------------------------------------------------
+
+struct HostileCase {
+  const char* file;
+  const char* format;
+  const char* expectedInMessage;
+};
+
+void DecodeAs(const std::string& format, const std::vector<std::uint8_t>& bytes) {
+  if (format == "jpeg") DecodeJpegPicture(bytes);
+  if (format == "gif") DecodeGifPicture(bytes, Stage);
+  if (format == "bmp") DecodeBmpPicture(bytes);
+  if (format == "png") DecodePngPicture(bytes, Stage);
+}
+
+class HostileFiles : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFiles, AreRefusedWithAMessage) {
+  const std::vector<std::uint8_t> bytes = FileBytes(PictureFixture(GetParam().file));
+  try {
+    DecodeAs(GetParam().format, bytes);
+    ADD_FAILURE() << GetParam().file << " was accepted";
+  } catch (const PictureError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().expectedInMessage), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, HostileFiles,
+    testing::Values(HostileCase{"jpeg-truncated.jpg", "jpeg", "JPEG"}, HostileCase{"gif-truncated.gif", "gif", "GIF"},
+                    HostileCase{"bmp-truncated.bmp", "bmp", "truncated"}, HostileCase{"zeros.jpg", "jpeg", "JPEG"},
+                    HostileCase{"zeros.gif", "gif", "GIF"}, HostileCase{"zeros.bmp", "bmp", "BMP"},
+                    HostileCase{"zeros.png", "png", "PNG"}, HostileCase{"empty.jpg", "jpeg", "JPEG"},
+                    HostileCase{"empty.jpg", "bmp", "BMP"}, HostileCase{"empty.jpg", "gif", "GIF"},
+                    HostileCase{"empty.jpg", "png", "PNG"},
+                    HostileCase{"bmp-huge-header.bmp", "bmp", "limit"},
+                    HostileCase{"jpeg-huge-header.jpg", "jpeg", "limit"},
+                    HostileCase{"png-bad-crc.png", "png", "CRC"}),
+    [](const auto& info) {
+      std::string name = std::string(info.param.file) + "_as_" + info.param.format;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST(PictureLimitsCheck, RefusesBeforeAllocatingAndAcceptsAtTheLimit) {
+  const PictureLimits small{100, 1000};
+  const std::vector<std::uint8_t> file = test::EncodeJpeg(test::GradientPicture(50, 20));
+  EXPECT_NO_THROW(DecodeJpegPicture(file, {}, small));  // exactly 1000 pixels
+  EXPECT_THROW(DecodeJpegPicture(test::EncodeJpeg(test::GradientPicture(50, 21)), {}, small), PictureError);
+  EXPECT_THROW(DecodeJpegPicture(test::EncodeJpeg(test::GradientPicture(101, 1)), {}, small), PictureError);
+  EXPECT_THROW(DecodeBmpPicture(FileBytes(PictureFixture("bmp-24bit.bmp")), PictureLimits{5, 1000}), PictureError);
+}
+
+TEST(PictureFiles, ExtensionsByTheirUpperCaseForm) {
+  struct Case {
+    const char* name;
+    const char* ext;
+    std::optional<PictureFormat> format;
+  } cases[] = {
+      {"a/b/photo.jpg", ".JPG", PictureFormat::Jpeg},  {"photo.Jpeg", ".JPEG", PictureFormat::Jpeg},
+      {"x.GiF", ".GIF", PictureFormat::Gif},           {"x.bMp", ".BMP", PictureFormat::Bmp},
+      {"x.png", ".PNG", PictureFormat::Png},           {"x.jpe", ".JPE", std::nullopt},
+      {"x.tif", ".TIF", std::nullopt},                 {"folder.jpg/name", "", std::nullopt},
+      {"noextension", "", std::nullopt},               {"archive.tar.BMP", ".BMP", PictureFormat::Bmp},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UpperCaseExtension(c.name), c.ext) << c.name;
+    EXPECT_EQ(PictureFormatOf(UpperCaseExtension(c.name)), c.format) << c.name;
+  }
+}
+
+TEST(PictureFiles, ReadingRefusesDirectoriesAndMissingFiles) {
+  test::TempFolder folder;
+  std::filesystem::create_directory(folder.path("x.jpg"));
+  EXPECT_THROW(ReadPictureFile(folder.path("x.jpg")), PictureError);
+  EXPECT_THROW(ReadPictureFile(folder.path("missing.jpg")), PictureError);
+  EXPECT_THROW(LoadJpegBitmap(*std::make_unique<Bitmap>(), folder.path("missing.jpg")), PictureError);
+}
+
+TEST(PictureFiles, LoadJpegAndGifBitmapsReplaceTheBitmapOnlyOnSuccess) {
+  Bitmap b(3, 3, MakeColour(1, 2, 3));
+  EXPECT_THROW(LoadJpegBitmap(b, PictureFixture("jpeg-truncated.jpg")), PictureError);
+  EXPECT_EQ(b.width(), 3);
+  EXPECT_THROW(LoadGifBitmap(b, PictureFixture("gif-truncated.gif"), Stage), PictureError);
+  EXPECT_EQ(b.pixel(1, 1), MakeColour(1, 2, 3));
+  LoadJpegBitmap(b, PictureFixture("jpeg-quadrants.jpg"));
+  EXPECT_EQ(b.width(), 16);
+  LoadGifBitmap(b, PictureFixture("gif-transparent.gif"), Stage);
+  EXPECT_EQ(b.width(), 6);
+}
+
+}  // namespace
+}  // namespace tavrel
