@@ -57,9 +57,7 @@ constexpr WindowRow kWindows[] = {
 
 }  // namespace
 
-void ReleaseInstanceLock() {
-  if (InstanceLock()) InstanceLock()->Release();
-}
+void ReleaseInstanceLock() { InstanceLock().reset(); }
 
 void LoadSaverData() {
   Randomize();

@@ -41,7 +41,8 @@ const char* MainWindowName(MainWindow window);
 // true when a host ran the window.
 bool OpenMainWindow(MainWindow window, std::int32_t hostWindow);
 
-// Lets go of the single-instance lock (the end of the process does it anyway).
+// Lets go of the single-instance lock (the end of the process does it anyway); the next
+// RunSaver takes it again, in the folder the environment names then.
 void ReleaseInstanceLock();
 
 }  // namespace tavrel
