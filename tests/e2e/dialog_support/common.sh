@@ -1,0 +1,126 @@
+# Shared steps of the settings dialog's end-to-end tests; sourced, never run on its own.
+#
+# A test sources this file with the build's bin folder as $1, then:
+#   dialog_setup                 a private X display with a window manager, a saver folder
+#                                ($SAVER/tavrel) with its settings file $SAVER/tavrel.002 and an
+#                                install folder ($INSTALL) that the registry stand-in names
+#   start_dialog [args...]       runs the saver (default /c) and waits for the dialog; $APP is
+#                                its pid, $WIN its window
+#   click_form X Y               a click at (X, Y) of the dialog's client area
+#   wait_for_exit                waits for the saver to end; fails when it does not
+# Everything is removed and every process started here is ended when the test exits.
+set -euo pipefail
+
+BIN=${1:?usage: $0 <build bin folder>}
+TAVREL=$BIN/tavrel
+ARTIFACTS=${TAVREL_E2E_ARTIFACTS:-$BIN/../e2e-artifacts}
+
+# Places on the form, in pixels of its client area (the form's layout is fixed).
+TAB_OPTIONS=(57 94);  TAB_EXIT=(138 94);  TAB_README=(221 94)
+INTERVAL_SPIN=(190 172)
+SPEED_SPIN=(190 198)
+MOUSE_MOVE_CHECK=(90 143);  MOUSE_PRESS_CHECK=(90 163);  KEYBOARD_CHECK=(90 183)
+SHOW_CURSOR_CHECK=(90 220); ESC_KEY_CHECK=(90 243)
+OK_BUTTON=(293 309);  CANCEL_BUTTON=(377 309)
+WEBSITE_LABEL=(380 58);  AUTHOR_LABEL=(395 42)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+PIDS=()
+cleanup() {
+  local pid
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${PIDS[i]}
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  [[ -n ${WORK:-} ]] && rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A display number from our pid, moved on while its lock file says it is taken.
+free_display() {
+  local n=$((300 + $$ % 600))
+  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+  echo ":$n"
+}
+
+dialog_setup() {
+  [[ -x $TAVREL ]] || fail "no program at $TAVREL"
+  WORK=$(mktemp -d /tmp/tavrel-dialog-e2e.XXXXXX)
+  SAVER=$WORK/saver
+  INSTALL=$WORK/install
+  mkdir -p "$SAVER" "$INSTALL" "$WORK/config/tavrel" "$WORK/runtime" "$WORK/data"
+  chmod 700 "$WORK/runtime"
+  cp "$TAVREL" "$SAVER/tavrel"
+  printf '[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\tavrel]\n@=%s\n' "$INSTALL" >"$WORK/config/tavrel/registry.ini"
+  export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime XDG_DATA_HOME=$WORK/data
+  export NO_AT_BRIDGE=1 GTK_THEME=Adwaita
+  unset DBUS_SESSION_BUS_ADDRESS
+
+  export DISPLAY
+  DISPLAY=$(free_display)
+  Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  PIDS+=($!)
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  sleep 0.3
+}
+
+# Writes the settings file from standard input, turning line ends into CRLF as the builder does.
+write_settings() { sed 's/$/\r/' >"$SAVER/tavrel.002"; }
+
+start_dialog() {
+  local args=("$@")
+  [[ ${#args[@]} -gt 0 ]] || args=(/c)
+  (cd "$SAVER" && exec ./tavrel "${args[@]}") >"$WORK/saver.log" 2>&1 &
+  APP=$!
+  PIDS+=("$APP")
+  WIN=""
+  for _ in $(seq 100); do
+    WIN=$(xdotool search --onlyvisible --name '^Lumavue Setting$' 2>/dev/null | head -n 1 || true)
+    [[ -n $WIN ]] && break
+    kill -0 "$APP" 2>/dev/null || fail "the saver ended without a dialog: $(cat "$WORK/saver.log")"
+    sleep 0.1
+  done
+  [[ -n $WIN ]] || fail "no dialog within 10 s"
+  xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+  sleep 0.4  # let the first frame be drawn
+}
+
+click_form() {
+  xdotool mousemove --window "$WIN" "$1" "$2" click 1
+  sleep 0.25
+}
+
+# Replaces the text of a spin box and moves the focus on, as a user would.
+type_into() {
+  click_form "$1" "$2"
+  # Keys go to the focused window: synthetic events sent to a window are ignored by GTK.
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$3"
+  xdotool key Tab
+  sleep 0.2
+}
+
+wait_for_exit() {
+  for _ in $(seq 100); do
+    kill -0 "$APP" 2>/dev/null || { wait "$APP" || fail "the saver ended with status $?"; return 0; }
+    sleep 0.1
+  done
+  fail "the saver is still running 10 s after the dialog should have closed"
+}
+
+# Saves a picture of the dialog's client area as $ARTIFACTS/$1.png and as $WORK/$1.png.
+screenshot() {
+  mkdir -p "$ARTIFACTS"
+  import -window "$WIN" "$WORK/$1.png"
+  cp "$WORK/$1.png" "$ARTIFACTS/$1.png"
+}
+
+# The colour of one pixel of a picture as "r,g,b".
+pixel_of() {
+  convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
