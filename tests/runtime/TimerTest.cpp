@@ -102,17 +102,18 @@ TEST_F(TimerTest, IntervalZeroNeverFires) {
 TEST_F(TimerTest, DisabledInItsOwnTickThenEnabledLater) {
   Timer slide(app);
   slide.SetInterval(100);
+  std::unique_ptr<Timer> transitionEnd;
   std::vector<std::uint64_t> ticksAt;
   slide.OnTimer = [&](Timer& t) {
     ticksAt.push_back(app.Elapsed());
     t.SetEnabled(false);
     t.SetInterval(5000);
     // The "transition" ends 720 ms later and enables the timer again.
-    auto* done = new Timer(app);
-    done->SetInterval(720);
-    done->OnTimer = [&slide](Timer& self) {
+    transitionEnd = std::make_unique<Timer>(app);
+    transitionEnd->SetInterval(720);
+    transitionEnd->OnTimer = [&](Timer&) {
       slide.SetEnabled(true);
-      delete &self;  // a timer may destroy itself inside its tick
+      transitionEnd.reset();  // a timer may destroy itself inside its tick
     };
   };
   app.Advance(100 + 720 + 5000 + 720 + 5000);

@@ -11,6 +11,8 @@
 // Lifetime: the object may be destroyed on the main thread at any time after Start(), also from
 // inside its own OnTerminate; the destructor asks the thread to end and waits for it. Destroyed
 // on another thread, it waits for Execute() to return and drops an end handler not yet run.
+// The base destructor runs after the derived part is gone: a derived class whose Execute() uses
+// its own members calls Terminate() and WaitFor() in its own destructor.
 //
 // Sleep() and the tick count follow the application's clock, so under the virtual clock a
 // pacing thread runs in virtual time (see VirtualApplication).
