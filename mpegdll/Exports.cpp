@@ -20,9 +20,11 @@ std::mutex callMutex;
 std::atomic<std::int32_t> lastError{0};
 std::atomic<bool> ready{false};
 
+// Never destroyed: at program exit a host's own clean-up may still call the library after
+// this library's static objects are gone.
 mpegdll::Player& ThePlayer() {
-  static mpegdll::Player player;
-  return player;
+  static mpegdll::Player* player = new mpegdll::Player;
+  return *player;
 }
 
 // Runs a state-changing call: refused with "incorrect mode" before init.

@@ -246,7 +246,10 @@ void TMPEGPlayer::Play() {
 void TMPEGPlayer::StartPolling() {
   if (useTimer_ && pollTimer_ && pollTimer_->Interval() != 0) {
     pollTimer_->SetEnabled(true);
-    DoTimer(*pollTimer_);
+    // Started from inside OnPlayEnd, the first poll waits for the timer: a stream that ends at
+    // once (an output that takes samples faster than real time, a stream with one frame) must
+    // not nest end handlers without bound.
+    if (endHandlerDepth_ == 0) DoTimer(*pollTimer_);
   }
 }
 
@@ -320,6 +323,11 @@ void TMPEGPlayer::DoTimer(Timer& /*Sender*/) {
     if (OnPlayEnd) {
       SetPlayEnded(false);
       // Last: the handler may close, open and play the next stream on this component.
+      struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+      } inHandler(endHandlerDepth_);
       OnPlayEnd(*this);
     }
   }

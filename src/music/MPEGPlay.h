@@ -114,7 +114,8 @@ class TMPEGPlayer {
   std::int32_t PlayerMode();
   std::int32_t CurrentPos();
 
-  // The poll: each tick of the poll timer, and once right after the library starts playing.
+  // The poll: each tick of the poll timer, and once right after the library starts playing
+  // (except for a stream started inside OnPlayEnd, whose first poll is the timer's).
   virtual void DoTimer(Timer& Sender);
 
   // State, for callers and tests.
@@ -196,6 +197,7 @@ class TMPEGPlayer {
   std::int32_t streamLength_ = 0;
   EntryPoints entry_;
   std::int32_t lastErrorCode_ = 0;
+  int endHandlerDepth_ = 0;  // OnPlayEnd calls under way
 };
 
 }  // namespace tavrel

@@ -23,7 +23,10 @@ class FakeMpegLibrary {
   FakeMpegLibrary(const FakeMpegLibrary&) = delete;
   FakeMpegLibrary& operator=(const FakeMpegLibrary&) = delete;
 
+  // Back to a fresh library: no calls, no failures, mode 0, no end flag.
   void Reset() { Get<void (*)()>("FakeReset")(); }
+  // Forgets the calls so far; the library's state stays.
+  void ClearCalls() { Get<void (*)()>("FakeClearCalls")(); }
   // The calls since the last reset, e.g. "Play(0,0,set)".
   std::vector<std::string> Calls() {
     std::istringstream lines(Get<const char* (*)()>("FakeCalls")());

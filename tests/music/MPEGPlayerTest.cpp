@@ -303,15 +303,40 @@ TEST_F(MPEGPlayerTest, PollReportsPositionAndEndThenLetsTheHandlerPlayOn) {
   fake.Reset();
   app.Advance(1000);
   EXPECT_THAT(reports, ElementsAre(std::pair{0, 3000}, std::pair{1200, 3000},
-                                   std::pair{0, 3000}, std::pair{0, 3000}, std::pair{0, 0}));
+                                   std::pair{0, 3000}, std::pair{0, 3000}));
   EXPECT_TRUE(sawStateChanged);
   EXPECT_THAT(fake.Calls(),
               ElementsAre("GetCurrentPos()", "Close()",
                           "Open(\"next.mp3\",0,null,null,null,null,null,null,null)",
                           "GetLength()", "SetPriority(0)", "SetOutputDevice(0,\"\")",
-                          "Play(0,0,set)", "GetCurrentPos()"));
+                          "Play(0,0,set)"));
   EXPECT_TRUE(player.Playing());
   EXPECT_TRUE(player.PollTimer()->Enabled());
+  // The next stream's first poll is the timer's, not a nested one.
+  fake.ClearCalls();
+  app.Advance(1000);
+  EXPECT_THAT(fake.Calls(), ElementsAre("GetCurrentPos()"));
+}
+
+TEST_F(MPEGPlayerTest, StreamsThatEndAtOnceDoNotNestEndHandlers) {
+  LoadForPlaylist();
+  int depth = 0, deepest = 0, ends = 0;
+  player.OnPlayEnd = [&](TMPEGPlayer& sender) {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    if (++ends < 50) {
+      sender.SetStreamName(ends % 2 ? "b.mp3" : "a.mp3");
+      sender.Open();
+      sender.Play();
+      fake.EndPlayback();  // the new stream is over before anyone polls
+    }
+    --depth;
+  };
+  OpenAndPlay("a.mp3");
+  fake.EndPlayback();
+  for (int tick = 0; tick < 60; ++tick) app.Advance(1000);
+  EXPECT_EQ(ends, 50);
+  EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(MPEGPlayerTest, LibraryErrorCodesRaiseTheirMessages) {

@@ -124,6 +124,10 @@ FAKE_EXPORT void FakeReset() {
   std::memset(callbacks, 0, sizeof callbacks);
   callbackUser = nullptr;
 }
+FAKE_EXPORT void FakeClearCalls() {
+  std::lock_guard lock(mutex);
+  calls.clear();
+}
 // The calls since the last reset, one per line, LastError left out.
 FAKE_EXPORT const char* FakeCalls() {
   std::lock_guard lock(mutex);

@@ -1,0 +1,185 @@
+#include "music/MusicPlaylist.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/system/FileSystem.h"
+#include "platform/system/Random.h"
+#include "settings/SaverSetting.h"
+
+namespace tavrel {
+
+TMyMusicSet MusicSet;
+std::unique_ptr<TMPEGPlayer> MPEGPlayer;
+std::unique_ptr<MediaControl> MediaPlayer;
+bool UseMediaPlayerForMp3 = false;
+std::function<void(TMPEGPlayer&)> AfterCreateMPEGPlayer;
+
+namespace {
+
+// Runs `steps`, swallowing whatever they raise: an error skips the remaining steps and nothing
+// reaches the show.
+template <typename Steps>
+void Quietly(Steps steps) {
+  try {
+    steps();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+std::string UpperExtension(const std::string& fileName) {
+  std::size_t dot = fileName.find_last_of(".\\/:");
+  if (dot == std::string::npos || fileName[dot] != '.') return {};
+  std::string extension = fileName.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return extension;
+}
+
+void SetUseMediaPlayerForMp3(bool on) { UseMediaPlayerForMp3 = on; }
+
+void StartShowMusic() {
+  const TSaverSetting& settings = Settings();
+  if (!settings.PlayMusic) return;
+  if (settings.MusicList.empty()) return;
+  StopMusic();
+  SetMusicList(settings.MusicList, settings.RandomMusic, settings.LoopMusic);
+  PlayNextMusic();
+}
+
+void SetMusicList(const MusicFileList& Source, bool RandomPlay, bool LoopPlay) {
+  if (!MusicSet.Files) MusicSet.Files = std::make_unique<MusicFileList>();
+  *MusicSet.Files = Source;
+  MusicSet.RandomPlay = RandomPlay;
+  MusicSet.LoopPlay = LoopPlay;
+  Randomize();
+  MusicSet.CurrentFile.clear();
+  MusicSet.CurrentIndex = -1;
+  MusicSet.PickCount = -1;
+}
+
+void NextMusicFile() {
+  TMyMusicSet& set = MusicSet;
+  set.CurrentFile.clear();
+  if (!set.Files || set.Files->empty()) return;
+  const auto count = static_cast<std::int32_t>(set.Files->size());
+  if (set.RandomPlay) {
+    ++set.PickCount;
+    if (!set.LoopPlay && set.PickCount >= count)
+      set.CurrentIndex = -1;  // the run is over
+    else
+      set.CurrentIndex = static_cast<std::int32_t>(Random(static_cast<std::uint32_t>(count)));
+  } else if (set.CurrentIndex == -1) {
+    set.CurrentIndex = 0;
+  } else {
+    ++set.CurrentIndex;
+    if (set.CurrentIndex >= count) set.CurrentIndex = set.LoopPlay ? 0 : -1;
+  }
+  if (set.CurrentIndex != -1)
+    set.CurrentFile = (*set.Files)[static_cast<std::size_t>(set.CurrentIndex)];
+  else
+    set.PickCount = -1;
+}
+
+void PlayNextMusic() {
+  Quietly([] {
+    NextMusicFile();
+    const std::string file = MusicSet.CurrentFile;
+    // Folders, "(Resource) " entries and missing files name no file: the music stops here.
+    if (file.empty() || !FileExists(file)) return;
+    if (UpperExtension(file) == ".MP3" && !UseMediaPlayerForMp3)
+      PlayByMPEGPlayer(file);
+    else
+      PlayByMediaPlayer(file);
+  });
+}
+
+void CreateMPEGPlayer() {
+  auto player = std::make_unique<TMPEGPlayer>();
+  player->SetSeekable(false);
+  player->SetFromStream(false);
+  player->SetPlayerPriority(TPlayPriority::Normal);
+  player->SetUseTimer(true);
+  player->SetTimerFreq(1000);
+  player->SetAutoPlay(false);
+  player->SetOutputDevice(TOutputDevice::wavemapper);
+  player->SetStartPos(0);
+  player->SetEndPos(0);
+  player->SetPathToDLL("");  // "mpegdll.dll" through the library search
+  player->OnPlayEnd = &MPEGPlayEnded;
+  MPEGPlayer = std::move(player);
+  if (AfterCreateMPEGPlayer) AfterCreateMPEGPlayer(*MPEGPlayer);
+}
+
+void PlayByMPEGPlayer(const std::string& FileName) {
+  Quietly([&] {
+    if (!MPEGPlayer) {
+      CreateMPEGPlayer();
+      MPEGPlayer->InitLibrary();
+    }
+    MPEGPlayer->SetStreamName(FileName);
+    MPEGPlayer->Open();
+    MPEGPlayer->Play();
+  });
+}
+
+void StopMPEGPlayer() {
+  if (!MPEGPlayer) return;
+  Quietly([] {
+    if (MPEGPlayer->PlayerMode() == mpeg::ModePlaying) {
+      MPEGPlayer->Stop();
+      MPEGPlayer->Close();
+    }
+  });
+}
+
+void CreateMediaPlayer() {
+  MediaPlayer = MakeMediaControl();
+  MediaPlayer->OnNotify = &MediaPlayerNotified;
+}
+
+void PlayByMediaPlayer(const std::string& FileName) {
+  Quietly([&] {
+    if (!MediaPlayer) CreateMediaPlayer();
+    MediaPlayer->Close();
+    MediaPlayer->SetFileName(FileName);
+    MediaPlayer->Open();
+    MediaPlayer->Play();
+  });
+}
+
+void StopMediaPlayer() {
+  if (!MediaPlayer) return;
+  Quietly([] {
+    if (MediaPlayer->Playing()) {
+      MediaPlayer->Stop();
+      MediaPlayer->Close();
+    }
+  });
+}
+
+void StopMusic() {
+  StopMPEGPlayer();
+  StopMediaPlayer();
+  MusicSet.CurrentFile.clear();
+}
+
+void ClearMusic() {
+  if (MusicSet.Files) MusicSet.Files->clear();
+  MusicSet.CurrentFile.clear();
+  MusicSet.CurrentIndex = -1;
+  MusicSet.PickCount = -1;
+}
+
+void MPEGPlayEnded(TMPEGPlayer& /*Sender*/) { PlayNextMusic(); }
+
+void MediaPlayerNotified(MediaControl& /*Sender*/) { PlayNextMusic(); }
+
+void FreeMusicPlayers() {
+  MPEGPlayer.reset();
+  MediaPlayer.reset();
+}
+
+}  // namespace tavrel
