@@ -1,0 +1,86 @@
+#!/bin/bash
+# The dialog's edge cases that need a window:
+#   - a value out of range shows clamped and OK stores it clamped; typed text that is no number
+#     reads as the minimum, a typed number above the range as the maximum;
+#   - an Image Size above 2 checks no button and OK keeps it;
+#   - a background colour outside the sixteen stays as it was;
+#   - without music and without a caption place, OK stores PlayMusic off and ForceHide on;
+#   - checking "Exit only when press ESC key" greys the three boxes of the group, unchecking it
+#     brings them back exactly as they were;
+#   - "Custom" asks for a colour: cancelling keeps the colour before, choosing stores the choice
+#     (GTK's colour chooser with its standard palette).
+source "$(dirname "$0")/dialog_support/common.sh"
+dialog_setup
+
+write_settings <<'S'
+[Set]
+ImageInterval=5000
+EffectSpeed2=3
+ImageSize=3
+BackgroundColor=3368601
+PlayMusic=1
+MouseMove=1
+MousePress=0
+KeyboardPress=1
+[Caption]
+Position=0
+ForceHide=0
+S
+start_dialog /c
+click_form "${TAB_EXIT[@]}"
+group_of() { convert "$WORK/$1.png" -crop 380x90+40+112 +repage "$WORK/$1-group.png"; }
+screenshot exit_before; group_of exit_before
+click_form "${ESC_KEY_CHECK[@]}"
+screenshot exit_esc_only; group_of exit_esc_only
+click_form "${ESC_KEY_CHECK[@]}"
+screenshot exit_after; group_of exit_after
+changed=$(compare -metric AE "$WORK/exit_before-group.png" "$WORK/exit_esc_only-group.png" null: 2>&1 || true)
+same=$(compare -metric AE "$WORK/exit_before-group.png" "$WORK/exit_after-group.png" null: 2>&1 || true)
+[[ $changed -gt 100 ]] || fail "checking Esc only did not grey the group ($changed pixels changed)"
+[[ $same -eq 0 ]] || fail "unchecking Esc only did not restore the group ($same pixels differ)"
+click_form "${TAB_OPTIONS[@]}"
+type_into "${SPEED_SPIN[@]}" abc
+click_form "${OK_BUTTON[@]}"
+wait_for_exit
+for key in ImageInterval=1000 EffectSpeed2=1 ImageSize=3 BackgroundColor=3368601 PlayMusic=0 ForceHide=1 \
+  MouseMove=1 MousePress=0 KeyboardPress=1 OnlyEscKeyExit=0 ShowCursor=0 Position=0; do
+  grep -q "^$key"$'\r'"\$" "$SAVER/tavrel.002" || fail "expected $key after OK; file: $(cat "$SAVER/tavrel.002")"
+done
+
+# The colour box, driven from the keyboard: Down moves one entry, and "Custom" comes after White.
+write_settings <<'S'
+[Set]
+BackgroundColor=65535
+ImageInterval=3
+S
+choose_custom() {
+  xdotool key Down Down Down Down Down  # Yellow -> Custom
+  for _ in $(seq 50); do
+    CHOOSER=$(xdotool search --onlyvisible --name '^Color$' 2>/dev/null | head -n 1 || true)
+    [[ -n $CHOOSER ]] && break
+    sleep 0.1
+  done
+  [[ -n $CHOOSER ]] || fail "Custom did not open the colour chooser"
+  sleep 0.4
+}
+start_dialog /c
+type_into "${INTERVAL_SPIN[@]}" 2500
+click_form 180 144     # the colour box: its list opens...
+xdotool key Escape     # ...and closes again, leaving the focus on the box
+sleep 0.3
+choose_custom
+xdotool key Escape     # cancel: the box goes back to Yellow
+sleep 0.5
+choose_custom
+# The chooser's palette: the red column's middle swatch (#e01b24), then "Select".
+xdotool mousemove --window "$CHOOSER" 242 96 click 1
+sleep 0.3
+xdotool mousemove --window "$CHOOSER" 436 276 click 1
+sleep 0.5
+screenshot custom_colour
+click_form "${OK_BUTTON[@]}"
+wait_for_exit
+for key in BackgroundColor=$((0x241BE0)) ImageInterval=1000; do
+  grep -q "^$key"$'\r'"\$" "$SAVER/tavrel.002" || fail "expected $key after OK; file: $(cat "$SAVER/tavrel.002")"
+done
+echo "PASS dialog_edge_cases"
