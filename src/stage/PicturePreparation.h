@@ -1,0 +1,105 @@
+// Loading a picture file into the stage's picture and preparing it for the show.
+//
+// Contract for the stage (which owns the fields and calls in):
+//   - Describe the stage in a PreparationStage: its size, colour and the preparation fields it
+//     holds (fitting, placement, back fill, caption, preview padding), plus the two fields these
+//     operations keep between pictures, FittedRect and LastPicture. Keep one PreparationStage for
+//     the stage's life, or copy those two fields back after every call.
+//   - LoadPictureFile(stage, picture, fileName) reads and prepares one picture in seven steps:
+//       1 LoadGraphicFile  2 FitPicture  3 FittedRect := (0, 0, PW, PH)  4 PlaceOnBackground
+//       5 ComposeCaption  6 KeepLastPicture  7 CoverLastPicture
+//     inside one guard that swallows every failure (missing or unreadable file, unknown
+//     extension, corrupt data, a picture over the size limit of PictureDecoders.h, no font, no
+//     memory). `picture` then holds what the last finished step left there: the previous picture
+//     when the file cannot be read. Each step makes its result aside and only then replaces
+//     `picture`, so a step never leaves it half done. It never throws.
+//   - The other operations are the single steps, exposed for the stage, the slideshow driver
+//     (which loads the back fill picture with LoadGraphicFile) and tests; they throw on failure.
+// W and H below are the stage's Width and Height, PW and PH the current picture's size; a ÷ b
+// truncates toward zero. Main thread only: placement draws from the process-wide generator.
+//
+// Fitting (FitMode): 0 shrinks a picture larger than the stage to fit it, 2 scales every picture to
+// fit, both keeping the aspect ratio with the other side truncated, computed exactly in integers
+// (PH * W / PW); 1 keeps the size and crops to the stage, centred. Scaling is smooth (see
+// PictureResampling.h). A JPEG that will be shrunk is decoded at the strongest of libjpeg-turbo's
+// 1/2, 1/4, 1/8 reductions that is still at least the fitted size and then resampled, so the
+// prepared picture has exactly the size fitting the full picture gives; a JPEG that will be cropped
+// is decoded only in the rows it shows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+#include "stage/PictureDecoders.h"
+
+namespace tavrel {
+
+// Caption placements.
+enum CaptionPlacement : std::uint8_t {
+  NoCaption = 0,
+  BelowPicture = 1,
+  AbovePicture = 2,
+  StageBottom = 3,
+  StageTop = 4,
+  AtCaptionXY = 5,
+};
+
+struct PreparationStage {
+  std::int32_t Width = 100;
+  std::int32_t Height = 100;
+  Colour Color = 0;
+  std::uint8_t FitMode = 0;          // 0 shrink to fit, 1 crop, 2 scale to fit
+  bool RandomPlacement = false;      // place a smaller picture at random
+  std::uint8_t BackFill = 0;         // 0 colour, 1 BackFillPicture tiled, 2 stretched
+  const Bitmap* BackFillPicture = nullptr;
+  std::string CaptionText;
+  Font CaptionFont;
+  std::uint8_t CaptionPosition = NoCaption;
+  std::int32_t CaptionX = 0;
+  std::int32_t CaptionY = 0;
+  bool PreviewPadding = false;       // pad every picture to the stage size
+
+  // Kept from one picture to the next.
+  Rect FittedRect{};                 // (0, 0, PW, PH) of the last fitted picture
+  std::optional<Bitmap> LastPicture; // the previous prepared picture, before its padding
+};
+
+// Reads and prepares a picture file; see the contract above. Never throws.
+void LoadPictureFile(PreparationStage& stage, Bitmap& picture, const std::string& fileName) noexcept;
+
+// The same seven steps for a file already in memory; `fileName` gives only the extension.
+void LoadPictureBytes(PreparationStage& stage, Bitmap& picture, std::span<const std::uint8_t> bytes,
+                      const std::string& fileName) noexcept;
+
+// Reads a file into `holder` by the upper-cased extension of its name: ".JPG" and ".JPEG" as JPEG,
+// ".GIF" as GIF (first image), ".BMP" and ".PNG" by the picture holder's own loader; any other
+// extension is refused. GIF and PNG are flattened onto the stage's Color. `holder` is replaced only
+// on success. Returns the picture's size. Throws PictureError naming the file.
+PictureSize LoadGraphicFile(const PreparationStage& stage, Bitmap& holder, const std::string& fileName);
+
+// What FitPicture does with a picture of the given size on this stage.
+enum class FitAction { Keep, Stretch, Crop };
+struct FitPlan {
+  FitAction Action = FitAction::Keep;
+  PictureSize Size;   // the fitted picture's size
+  Rect Visible{};     // Crop: the part of the picture kept ...
+  Point Place{};      // ... and where it goes on the W x H result
+};
+FitPlan PlanFit(const PreparationStage& stage, PictureSize picture);
+
+void FitPicture(const PreparationStage& stage, Bitmap& picture);
+void PlaceOnBackground(const PreparationStage& stage, Bitmap& picture);
+void ComposeCaption(const PreparationStage& stage, Bitmap& picture);
+// Writes CaptionText onto `canvas` (a W x H bitmap) at its placement, glyphs only.
+void DrawCaption(const PreparationStage& stage, Bitmap& canvas);
+// Where DrawCaption puts the top-left corner of text of this extent; nothing for no caption.
+std::optional<Point> CaptionOrigin(const PreparationStage& stage, std::int32_t textWidth, std::int32_t textHeight);
+void KeepLastPicture(PreparationStage& stage, const Bitmap& picture);
+void CoverLastPicture(PreparationStage& stage, Bitmap& picture);
+
+}  // namespace tavrel
