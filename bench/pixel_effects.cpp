@@ -87,29 +87,34 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      times_.emplace_back(r.benchmark_name(), r.GetAdjustedRealTime());
+      times_.push_back({r.benchmark_name(), r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()});
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::map<std::string, double> floors;
-    for (const auto& [name, t] : times_)
-      if (name.rfind("Floor/", 0) == 0) floors[name.substr(6)] = t;
-    std::printf("\n%-28s %12s %10s\n", "frame", "time (ms)", "x floor");
-    for (const auto& [name, t] : times_) {
-      const std::string size = name.substr(name.rfind('/') + 1);
-      const auto floor = floors.find(size);
-      const double ms = t / 1e6;
+    std::map<std::string, const Timing*> floors;
+    for (const Timing& t : times_)
+      if (t.name.rfind("Floor/", 0) == 0) floors[t.name.substr(6)] = &t;
+    // On a shared machine the wall-clock time includes waiting for a core; the CPU time of
+    // this single-threaded program is the steadier figure.
+    std::printf("\n%-26s %10s %10s %10s %10s\n", "frame", "real ms", "x floor", "cpu ms", "x floor");
+    for (const Timing& t : times_) {
+      const auto floor = floors.find(t.name.substr(t.name.rfind('/') + 1));
       if (floor == floors.end()) {
-        std::printf("%-28s %12.3f %10s\n", name.c_str(), ms, "-");
+        std::printf("%-26s %10.3f %10s %10.3f %10s\n", t.name.c_str(), t.real / 1e6, "-", t.cpu / 1e6, "-");
       } else {
-        std::printf("%-28s %12.3f %10.2f\n", name.c_str(), ms, t / floor->second);
+        std::printf("%-26s %10.3f %10.2f %10.3f %10.2f\n", t.name.c_str(), t.real / 1e6, t.real / floor->second->real,
+                    t.cpu / 1e6, t.cpu / floor->second->cpu);
       }
     }
   }
 
  private:
-  std::vector<std::pair<std::string, double>> times_;
+  struct Timing {
+    std::string name;
+    double real, cpu;  // nanoseconds per frame
+  };
+  std::vector<Timing> times_;
 };
 
 }  // namespace

@@ -1,48 +1,82 @@
 #include "stage/styles/RotateInto.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
+
+#include "stage/styles/RotateSteps.h"
 
 namespace tavrel {
 
+using namespace rotate;
+
 namespace {
 
-// The row loop steps the two sums in 64-bit fixed point with FracBits fractional bits instead of
-// taking two products per pixel. Why that gives the very same integers as the double formula:
-//
-// Let C and S be cos and sin (the doubles) scaled by 2^FracBits and rounded, so each is within
-// 2^-(FracBits+1) of the scaled double. The integer sum dx*C - dy*S is stepped exactly (integer
-// additions), and as long as |dx|, |dy| <= MaxOffset = 2^17 it lies within
-// (|dx| + |dy|) * 2^-45 <= 2^-27 of the exact value dx*cos - dy*sin of the two doubles.
-// The double formula itself rounds three times, each time by at most half a unit in the last
-// place of a number below 2^18, so it lies within 2^-34 of that exact value (with or without a
-// fused multiply-add). The two are therefore less than 2^-26 apart. Wherever the fixed-point
-// sum is at least 2^-26 away from every half-integer, both round to the same integer; only
-// inside that narrow zone (about one pixel in 2^25) the pixel is computed by the double formula.
-constexpr int FracBits = 44;
-constexpr std::int64_t One = std::int64_t(1) << FracBits;
-constexpr std::int64_t Half = One >> 1;
-constexpr std::int64_t FracMask = One - 1;
-constexpr std::int64_t Margin = std::int64_t(1) << (FracBits - 26);
-constexpr std::int64_t MaxOffset = std::int64_t(1) << 17;
+// Target columns are taken in strips this wide, top to bottom: a strip's source points lie
+// along a narrow turned band, so consecutive rows read the same cache lines and pages instead
+// of sweeping hundreds of source rows per target row.
+constexpr std::int32_t StripWidth = 1 << 30;
 
-// The double formula, products rounded on their own; halves to even under the default rounding.
-inline std::int64_t nearestOf(double v) { return static_cast<std::int64_t>(std::nearbyint(v)); }
-
-struct Turn {
-  double c, s;
-  std::int64_t sourceX(std::int64_t dx, std::int64_t dy) const {
-    const double a = double(dx) * c;
-    const double b = double(dy) * s;
-    return nearestOf(a - b);
-  }
-  std::int64_t sourceY(std::int64_t dx, std::int64_t dy) const {
-    const double a = double(dx) * s;
-    const double b = double(dy) * c;
-    return nearestOf(a + b);
-  }
+struct Columns {
+  std::int32_t first = 0, last = 0;  // [first, last)
 };
+
+std::int64_t floorDiv(__int128 a, std::int64_t b) {  // b > 0
+  __int128 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q > INT64_MAX ? INT64_MAX : q < INT64_MIN ? INT64_MIN : static_cast<std::int64_t>(q);
+}
+
+// The columns x of [0, width) at which the stepped coordinate floor((at0 + x * step) / 2^F)
+// lies in [lo, hi]; it moves monotonically along a row, so they are one interval.
+Columns columnsWhere(std::int64_t at0, std::int64_t step, std::int64_t lo, std::int64_t hi, std::int32_t width) {
+  const __int128 low = __int128(lo) * One, high = __int128(hi + 1) * One;  // lo*2^F <= at < (hi+1)*2^F
+  std::int64_t first, last;
+  if (step == 0) {
+    const bool all = at0 >= low && at0 < high;
+    return all ? Columns{0, width} : Columns{};
+  }
+  if (step > 0) {  // x >= ceil((low - at0) / step) and x < ceil((high - at0) / step)
+    first = -floorDiv(at0 - low, step);
+    last = -floorDiv(at0 - high, step);
+  } else {  // x >= floor((at0 - high) / -step) + 1 and x <= floor((at0 - low) / -step)
+    first = floorDiv(at0 - high, -step) + 1;
+    last = floorDiv(at0 - low, -step) + 1;
+  }
+  first = std::clamp<std::int64_t>(first, 0, width);
+  last = std::clamp<std::int64_t>(last, first, width);
+  return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)};
+}
+
+Columns intersect(Columns a, Columns b) {
+  const std::int32_t first = std::max(a.first, b.first);
+  return {first, std::max(first, std::min(a.last, b.last))};
+}
+
+// What one target row needs: the stepped sums at column 0 and the columns whose source points
+// may lie inside (outer; the stepped point within one pixel of the source) and surely lie well
+// inside (inner, see InnerRun). Columns of outer but not inner are checked pixel by pixel.
+struct RowPlan {
+  std::int64_t u0, v0;
+  Columns outer, inner;
+};
+
+RowPlan planRow(std::int32_t y, std::int64_t cx, std::int64_t cy, std::int64_t C, std::int64_t S,
+                std::int32_t width, std::int32_t sourceWidth, std::int32_t sourceHeight) {
+  RowPlan plan;
+  const std::int64_t dy = y - cy;
+  // Stepped source coordinates plus a half, pivot included: floor(u / 2^F) is sx itself.
+  plan.u0 = -cx * C - dy * S + Half + cx * One;
+  plan.v0 = -cx * S + dy * C + Half + cy * One;
+  plan.outer = intersect(columnsWhere(plan.u0, C, -1, sourceWidth, width),
+                         columnsWhere(plan.v0, S, -1, sourceHeight, width));
+  plan.inner = intersect(columnsWhere(plan.u0, C, 1, sourceWidth - 2, width),
+                         columnsWhere(plan.v0, S, 1, sourceHeight - 2, width));
+  if (plan.inner.first >= plan.inner.last) plan.inner = {plan.outer.first, plan.outer.first};
+  return plan;
+}
 
 inline void copyPixel(std::uint8_t* to, const Bitmap& source, std::int64_t sx, std::int64_t sy) {
   std::memcpy(to, source.row(static_cast<std::int32_t>(sy)) + 3 * std::size_t(sx), 3);
@@ -52,40 +86,69 @@ inline bool inside(std::int64_t sx, std::int64_t sy, const Bitmap& source) {
   return std::uint64_t(sx) < std::uint64_t(source.width()) && std::uint64_t(sy) < std::uint64_t(source.height());
 }
 
-// Near a half-integer (the fraction of value + 1/2 near 0 or 1): the fixed point cannot decide.
-inline bool undecided(std::int64_t shifted) { return ((shifted + Margin) & FracMask) < 2 * Margin; }
-
-void rotateByFormula(Bitmap& target, const Bitmap& source, std::int64_t cx, std::int64_t cy, const Turn& turn) {
-  for (std::int32_t y = 0; y < target.height(); ++y) {
-    std::uint8_t* out = target.row(y);
-    const std::int64_t dy = y - cy;
-    for (std::int32_t x = 0; x < target.width(); ++x) {
-      const std::int64_t dx = x - cx;
-      const std::int64_t sx = turn.sourceX(dx, dy) + cx, sy = turn.sourceY(dx, dy) + cy;
-      if (inside(sx, sy, source)) copyPixel(out + 3 * std::size_t(x), source, sx, sy);
+// Columns [first, last) of row y, each pixel decided or taken from the formula, and checked.
+void copyChecked(std::uint8_t* row, const Bitmap& source, const RowPlan& plan, std::int32_t y, std::int32_t first,
+                 std::int32_t last, std::int64_t cx, std::int64_t cy, std::int64_t C, std::int64_t S, const Turn& turn) {
+  std::int64_t u = plan.u0 + first * C, v = plan.v0 + first * S;
+  for (std::int32_t x = first; x < last; ++x, u += C, v += S) {
+    std::int64_t sx, sy;
+    if (Undecided(u) || Undecided(v)) {
+      sx = turn.sourceX(x - cx, y - cy) + cx;
+      sy = turn.sourceY(x - cx, y - cy) + cy;
+    } else {
+      sx = u >> FracBits;
+      sy = v >> FracBits;
     }
+    if (inside(sx, sy, source)) copyPixel(row + 3 * std::size_t(x), source, sx, sy);
   }
 }
 
 void rotateStepped(Bitmap& target, const Bitmap& source, std::int64_t cx, std::int64_t cy, const Turn& turn) {
   const std::int64_t C = std::llround(std::ldexp(turn.c, FracBits));
   const std::int64_t S = std::llround(std::ldexp(turn.s, FracBits));
-  const std::int32_t width = target.width();
+  const std::int32_t width = target.width(), height = target.height();
+  std::vector<RowPlan> plans(static_cast<std::size_t>(height));
+  for (std::int32_t y = 0; y < height; ++y)
+    plans[std::size_t(y)] = planRow(y, cx, cy, C, S, width, source.width(), source.height());
+  const auto copyInner = HasVectorRuns() ? CopyInnerRunVector : CopyInnerRun;
+
+  for (std::int32_t x0 = 0; x0 < width; x0 += StripWidth) {
+    const std::int32_t x1 = std::min(width, x0 + StripWidth);
+    for (std::int32_t y = 0; y < height; ++y) {
+      const RowPlan& plan = plans[std::size_t(y)];
+      const std::int32_t first = std::max(x0, plan.outer.first), last = std::min(x1, plan.outer.last);
+      if (first >= last) continue;
+      std::uint8_t* row = target.row(y);
+      const std::int32_t innerFirst = std::clamp(plan.inner.first, first, last);
+      const std::int32_t innerLast = std::clamp(plan.inner.last, innerFirst, last);
+      copyChecked(row, source, plan, y, first, innerFirst, cx, cy, C, S, turn);
+      if (innerFirst < innerLast) {
+        const InnerRun run{row + 3 * std::size_t(innerFirst),
+                           source.data(),
+                           source.stride(),
+                           plan.u0 + innerFirst * C,
+                           plan.v0 + innerFirst * S,
+                           C,
+                           S,
+                           innerLast - innerFirst,
+                           innerFirst - cx,
+                           y - cy,
+                           cx,
+                           cy,
+                           &turn};
+        copyInner(run);
+      }
+      copyChecked(row, source, plan, y, innerLast, last, cx, cy, C, S, turn);
+    }
+  }
+}
+
+// Far pivots: the plain formula for every pixel.
+void rotateByFormula(Bitmap& target, const Bitmap& source, std::int64_t cx, std::int64_t cy, const Turn& turn) {
   for (std::int32_t y = 0; y < target.height(); ++y) {
     std::uint8_t* out = target.row(y);
-    const std::int64_t dy = y - cy;
-    // The sums at x = 0, offset by a half so that the floor (arithmetic shift) is the nearest.
-    std::int64_t u = -cx * C - dy * S + Half;
-    std::int64_t v = -cx * S + dy * C + Half;
-    for (std::int32_t x = 0; x < width; ++x, u += C, v += S) {
-      std::int64_t sx, sy;
-      if (undecided(u) || undecided(v)) [[unlikely]] {
-        sx = turn.sourceX(x - cx, dy) + cx;
-        sy = turn.sourceY(x - cx, dy) + cy;
-      } else {
-        sx = (u >> FracBits) + cx;
-        sy = (v >> FracBits) + cy;
-      }
+    for (std::int32_t x = 0; x < target.width(); ++x) {
+      const std::int64_t sx = turn.sourceX(x - cx, y - cy) + cx, sy = turn.sourceY(x - cx, y - cy) + cy;
       if (inside(sx, sy, source)) copyPixel(out + 3 * std::size_t(x), source, sx, sy);
     }
   }
@@ -100,7 +163,8 @@ bool offsetsSmall(std::int64_t pivot, std::int32_t size) {
 void RotateInto(Bitmap& target, const Bitmap& source, std::int32_t cx, std::int32_t cy, double angle) {
   if (!std::isfinite(angle) || target.isEmpty() || source.isEmpty()) return;
   const Turn turn{std::cos(angle), std::sin(angle)};
-  if (offsetsSmall(cx, target.width()) && offsetsSmall(cy, target.height())) {
+  if (offsetsSmall(cx, target.width()) && offsetsSmall(cy, target.height()) && source.width() <= MaxOffset &&
+      source.height() <= MaxOffset) {
     rotateStepped(target, source, cx, cy, turn);
   } else {
     rotateByFormula(target, source, cx, cy, turn);
