@@ -1,11 +1,90 @@
 #include "platform/graphics/Drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TAVREL_GATHER_SSSE3 1
+#endif
+
 namespace tavrel {
 namespace {
+
+// Groups of four destination pixels whose source bytes lie within one 32-byte window (stretches
+// and squeezes up to about 2.4 times): two loads, two byte shuffles, an or and one store per
+// group instead of four pixel copies. Built once per copy; the mapping is the same for every row.
+constexpr std::uint32_t GatherWindow = 32;
+
+struct GatherPlan {
+  std::vector<std::uint32_t> base;                      // the window's source byte offset
+  std::vector<std::array<std::uint8_t, 32>> masks;      // shuffle of the window's low, high half
+  std::size_t groups = 0;                               // leading groups that take this path
+  std::uint32_t maxBase = 0;
+  bool narrow = true;  // every window fits in 16 bytes: the high half is never needed
+};
+
+GatherPlan PlanGather(const std::vector<std::uint32_t>& offsets) {
+  GatherPlan plan;
+  const std::size_t n = offsets.size();
+  // Each group stores 16 bytes, 4 past its 12: the two pixels after it must still follow.
+  for (std::size_t g = 0; 4 * g + 6 <= n; ++g) {
+    std::uint32_t lo = offsets[4 * g], hi = lo;
+    for (std::size_t j = 1; j < 4; ++j) {
+      lo = std::min(lo, offsets[4 * g + j]);
+      hi = std::max(hi, offsets[4 * g + j]);
+    }
+    if (hi + 3 - lo > GatherWindow) break;
+    if (hi + 3 - lo > 16) plan.narrow = false;
+    std::array<std::uint8_t, 32> m;
+    m.fill(0x80);  // a set top bit makes the shuffle yield 0
+    for (std::size_t j = 0; j < 4; ++j) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        const std::uint32_t at = offsets[4 * g + j] - lo + std::uint32_t(c);
+        if (at < 16) {
+          m[3 * j + c] = std::uint8_t(at);
+        } else {
+          m[16 + 3 * j + c] = std::uint8_t(at - 16);
+        }
+      }
+    }
+    plan.base.push_back(lo);
+    plan.masks.push_back(m);
+    plan.maxBase = std::max(plan.maxBase, lo);
+    plan.groups = g + 1;
+  }
+  return plan;
+}
+
+#ifdef TAVREL_GATHER_SSSE3
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// The caller makes sure GatherWindow bytes are readable at every window of this row.
+__attribute__((target("ssse3"))) void GatherGroups(std::uint8_t* out, const std::uint8_t* in, const GatherPlan& plan) {
+  if (plan.narrow) {
+    for (std::size_t g = 0; g < plan.groups; ++g) {
+      const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + plan.base[g])),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(plan.masks[g].data())));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12 * g), v);
+    }
+    return;
+  }
+  for (std::size_t g = 0; g < plan.groups; ++g) {
+    const std::uint8_t* w = in + plan.base[g];
+    const std::uint8_t* m = plan.masks[g].data();
+    const __m128i low = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(m)));
+    const __m128i high = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12 * g), _mm_or_si128(low, high));
+  }
+}
+#endif
 
 // One axis of a copy: destination pixels [first, last) of the target, and for each the source
 // index it reads.
@@ -81,6 +160,10 @@ void StretchCopy(Bitmap& target, const Rect& to, const Bitmap& source, const Rec
     offsets.resize(xs.source.size());
     for (std::size_t k = 0; k < offsets.size(); ++k) offsets[k] = std::uint32_t(xs.source[k]) * 3;
   }
+  GatherPlan plan;
+#ifdef TAVREL_GATHER_SSSE3
+  if (!xs.identity && HasSsse3()) plan = PlanGather(offsets);
+#endif
   std::int32_t previousSourceRow = -1;
   for (std::int32_t y = ys.first; y < ys.last; ++y) {
     const std::int32_t sy = ys.source[std::size_t(y - ys.first)];
@@ -96,15 +179,35 @@ void StretchCopy(Bitmap& target, const Rect& to, const Bitmap& source, const Rec
       std::memcpy(out, in + std::size_t(xs.source[0]) * 3, rowBytes);
       continue;
     }
+    // Pixels move as 4-byte words: each store's fourth byte is overwritten by the next pixel,
+    // and the last pixel of the run is stored as 3 bytes. A 4-byte read of the source row's last
+    // pixel stays inside the bitmap unless it is the last row without padding; that one pixel is
+    // read as 3 bytes.
+    std::size_t k = 0;
+#ifdef TAVREL_GATHER_SSSE3
+    const bool windowsReadable =
+        std::size_t(sy) * source.stride() + plan.maxBase + GatherWindow <= source.byteSize();
+    if (plan.groups > 0 && windowsReadable) {
+      GatherGroups(out, in, plan);
+      k = 4 * plan.groups;
+      out += 3 * k;
+    }
+#endif
     const std::uint32_t* off = offsets.data();
     const std::size_t n = offsets.size();
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::uint8_t* p = in + off[k];
-      out[0] = p[0];
-      out[1] = p[1];
-      out[2] = p[2];
+    const bool wordReadsSafe = sy + 1 < source.height() || source.stride() >= std::size_t(source.width()) * 3 + 1;
+    const std::uint32_t lastOffset = std::uint32_t(source.width() - 1) * 3;
+    for (; k + 1 < n; ++k) {
+      std::uint32_t word;
+      if (wordReadsSafe || off[k] != lastOffset) {
+        std::memcpy(&word, in + off[k], 4);
+      } else {
+        word = std::uint32_t(in[off[k]]) | std::uint32_t(in[off[k] + 1]) << 8 | std::uint32_t(in[off[k] + 2]) << 16;
+      }
+      std::memcpy(out, &word, 4);
       out += 3;
     }
+    std::memcpy(out, in + off[n - 1], 3);
   }
 }
 
