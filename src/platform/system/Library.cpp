@@ -37,6 +37,8 @@ std::string SharedLibraryName(const std::string& name) {
   std::size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A name already in the shared-library form stays as it is.
+  if (EndsWithNoCase(base, ".so") || base.find(".so.") != std::string::npos) return path;
   if (EndsWithNoCase(base, ".dll")) base.resize(base.size() - 4);
   if (base.empty()) return path;
   return folder + "lib" + base + ".so";

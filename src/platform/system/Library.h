@@ -5,6 +5,7 @@
 // final ".dll" (any case) is dropped, and the rest becomes "lib<rest>.so":
 //   "mpegdll.dll"            -> "libmpegdll.so"
 //   "/opt/saver\mpegdll.dll" -> "/opt/saver/libmpegdll.so"
+//   "libmpegdll.so"          -> "libmpegdll.so" (already in the platform's form)
 // A name with a folder loads that one file. A bare name is searched in the running program's
 // folder, then in that folder's ../lib (a build puts programs in bin/ and libraries in lib/),
 // then by the system's own search (LD_LIBRARY_PATH, the program's run path, the system folders).
