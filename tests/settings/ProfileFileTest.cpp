@@ -295,3 +295,17 @@ TEST(ProfileFile, FullDiskLeavesTheOldFileWhole) {
 
 }  // namespace
 }  // namespace tavrel
+
+namespace tavrel {
+namespace {
+
+TEST(ProfileFile, StrayCarriageReturnIsABlankNotALineEnd) {
+  ProfileFile file = Parse("[Set]\nColor=$FF\r");
+  EXPECT_EQ(file.ReadInteger("Set", "Color", 0), 255);
+  file.WriteInteger("Set", "ImageInterval", 42);
+  EXPECT_EQ(file.Text(), "[Set]\nColor=$FF\r\nImageInterval=42\n");
+  EXPECT_EQ(Parse(file.Text()).ReadInteger("Set", "ImageInterval", 0), 42);
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -10,7 +10,7 @@
 namespace tavrel {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -19,8 +19,10 @@ std::string_view Trim(std::string_view text) {
 }
 
 // The line without its ending ("\n" and a "\r" before it).
+// A "\r" counts as part of the ending only before a "\n"; a stray one is a blank.
 std::string_view Content(std::string_view raw) {
-  if (!raw.empty() && raw.back() == '\n') raw.remove_suffix(1);
+  if (raw.empty() || raw.back() != '\n') return raw;
+  raw.remove_suffix(1);
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
   return raw;
 }
