@@ -37,6 +37,7 @@ TEST(RealLoop, WaitingForADistantTimerUsesNoProcessorTime) {
   app.Run();
   quitter.join();
   const double used = ProcessCpuMs() - before;
+  RecordProperty("processor_us", static_cast<int>(used * 1000));
   EXPECT_LT(used, 50.0) << "the loop spent " << used << " ms of processor time waiting";
   EXPECT_EQ(distantTicks, 0);
 }
@@ -46,6 +47,7 @@ TEST(RealLoop, WaitForWorkUsesNoProcessorTime) {
   const double before = ProcessCpuMs();
   app.WaitForWork(300);
   const double used = ProcessCpuMs() - before;
+  RecordProperty("processor_us", static_cast<int>(used * 1000));
   EXPECT_LT(used, 50.0) << "WaitForWork spent " << used << " ms of processor time";
 }
 

@@ -2,6 +2,8 @@
 // change themselves or each other inside their own tick.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +90,13 @@ TEST_P(TimerRestartTest, ChangeMovesTheNextTick) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, TimerRestartTest, ::testing::ValuesIn(kRestartCases));
+INSTANTIATE_TEST_SUITE_P(Changes, TimerRestartTest, ::testing::ValuesIn(kRestartCases),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.change))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST_F(TimerTest, IntervalZeroNeverFires) {
   auto timer = MakeTimer("zero", 0);

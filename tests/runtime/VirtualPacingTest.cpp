@@ -2,6 +2,8 @@
 // the main thread, then sleep the rest of the delay), and ends at exactly the expected time.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <atomic>
 #include <vector>
 
@@ -92,7 +94,13 @@ TEST_P(VirtualPacingTest, StepsAtTheDelayAndEndsOnTime) {
   EXPECT_EQ(t.endedAt, c.lastStepAt + c.composeMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, VirtualPacingTest, ::testing::ValuesIn(kPacingCases));
+INSTANTIATE_TEST_SUITE_P(Speeds, VirtualPacingTest, ::testing::ValuesIn(kPacingCases),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(VirtualPacing, TimersAndStepsInterleaveByTime) {
   VirtualApplication app;
