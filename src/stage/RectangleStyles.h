@@ -6,6 +6,11 @@
 // progress; the last pair is the D and S that the frame finish copies. Styles 18..28 and 29..34
 // are styles 1..11 and 12..17 along y: they are made by transposing those rows (X↔Y, W↔H,
 // left↔top, right↔bottom, mirrored left-right ↔ mirrored top-bottom).
+//
+// Beyond the picture's edge: in the last twentieth of styles 16, 17, 33 and 34 the smear strip
+// S reaches past the picture. The rectangle copy cuts S to the picture and stretches what is
+// left over D, and there D is exactly as wide as what is left, so the smear ends as a plain
+// copy and the last frames meet the finished picture without a jump.
 #pragma once
 
 #include <array>

@@ -324,6 +324,35 @@ TEST(Stage, APaintRequestDuringAPaintOrOffTheMainThreadIsIgnored) {
   EXPECT_EQ(stage.paints, 1);
 }
 
+// A stage that composes a frame while it paints (as a handler might): the frame must not ask
+// for another paint from inside this one.
+class ComposingStage : public TTavrelscreen {
+ public:
+  using TTavrelscreen::TTavrelscreen;
+  void Paint() override {
+    ComposeFrame();
+    TTavrelscreen::Paint();
+  }
+};
+
+TEST(Stage, AFrameComposedDuringAPaintDoesNotPaintAgain) {
+  HeadlessWindow window(10, 10);
+  ComposingStage stage(&window);
+  stage.SetAutoSize(false);
+  stage.SetBounds(0, 0, 10, 10);
+  stage.ScreenBitmap = Bitmap(10, 10);
+  stage.StartBitmap = std::make_unique<Bitmap>(10, 10);
+  stage.PictureBitmap = std::make_unique<Bitmap>(10, 10, 0x00FFFFFF);
+  stage.SetStyle(5);
+  stage.StoreProgress(50);
+  stage.UpdatePictureRect();
+  window.ClearRecords();
+  window.Invalidate(window.ClientRect());
+  window.Update();
+  EXPECT_EQ(window.Paints().size(), 1u);
+  EXPECT_EQ(window.Pending(), (std::vector<Rect>{{0, 0, 5, 10}}));  // marked, painted later
+}
+
 TEST(Stage, PaintingIsClearedWhenAPaintFails) {
   class FailingStage : public TTavrelscreen {
    public:
