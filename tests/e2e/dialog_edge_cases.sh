@@ -29,15 +29,22 @@ S
 start_dialog /c
 click_form "${TAB_EXIT[@]}"
 group_of() { convert "$WORK/$1.png" -crop 380x90+40+112 +repage "$WORK/$1-group.png"; }
-screenshot exit_before; group_of exit_before
+# Pixels of the exit group that differ from the first picture of it.
+group_differs_by() {
+  screenshot "$1"
+  group_of "$1"
+  compare -metric AE "$WORK/exit_before-group.png" "$WORK/$1-group.png" null: 2>&1 || true
+}
+greyed() { [[ $(group_differs_by exit_esc_only) -gt 100 ]]; }
+restored() { [[ $(group_differs_by exit_after) -eq 0 ]]; }
+# The page is up once the checked "Mouse Move Event" box shows (Adwaita's blue check box).
+exit_page_shown() { screenshot exit_before && [[ $(pixel_of "$WORK/exit_before.png" 58 142) == "69,142,230" ]]; }
+eventually 5 exit_page_shown || fail "the Exit Conditions page did not show"
+group_of exit_before
 click_form "${ESC_KEY_CHECK[@]}"
-screenshot exit_esc_only; group_of exit_esc_only
+eventually 5 greyed || fail "checking Esc only did not grey the group"
 click_form "${ESC_KEY_CHECK[@]}"
-screenshot exit_after; group_of exit_after
-changed=$(compare -metric AE "$WORK/exit_before-group.png" "$WORK/exit_esc_only-group.png" null: 2>&1 || true)
-same=$(compare -metric AE "$WORK/exit_before-group.png" "$WORK/exit_after-group.png" null: 2>&1 || true)
-[[ $changed -gt 100 ]] || fail "checking Esc only did not grey the group ($changed pixels changed)"
-[[ $same -eq 0 ]] || fail "unchecking Esc only did not restore the group ($same pixels differ)"
+eventually 5 restored || fail "unchecking Esc only did not restore the group ($(group_differs_by exit_after) pixels differ)"
 click_form "${TAB_OPTIONS[@]}"
 type_into "${SPEED_SPIN[@]}" abc
 click_form "${OK_BUTTON[@]}"

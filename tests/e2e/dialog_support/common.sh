@@ -79,15 +79,32 @@ start_dialog() {
   APP=$!
   PIDS+=("$APP")
   WIN=""
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     WIN=$(xdotool search --onlyvisible --name '^Lumavue Setting$' 2>/dev/null | head -n 1 || true)
     [[ -n $WIN ]] && break
     kill -0 "$APP" 2>/dev/null || fail "the saver ended without a dialog: $(cat "$WORK/saver.log")"
     sleep 0.1
   done
-  [[ -n $WIN ]] || fail "no dialog within 10 s"
+  [[ -n $WIN ]] || fail "no dialog within 20 s"
   xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
-  sleep 0.4  # let the first frame be drawn
+  # The outline of the title band is on every form: once it shows, the first frame is drawn.
+  eventually 10 title_band_drawn || fail "the dialog was not drawn within 10 s"
+}
+
+title_band_drawn() {
+  import -window "$WIN" "$WORK/.frame.png" 2>/dev/null && [[ $(pixel_of "$WORK/.frame.png" 22 45) == "64,128,128" ]]
+}
+
+# Runs a command until it succeeds, for at most $1 seconds: the dialog redraws when the machine
+# gets round to it, so what a test looks for on screen may come a little later.
+eventually() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 5))); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
 }
 
 click_form() {
@@ -106,11 +123,11 @@ type_into() {
 }
 
 wait_for_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     kill -0 "$APP" 2>/dev/null || { wait "$APP" || fail "the saver ended with status $?"; return 0; }
     sleep 0.1
   done
-  fail "the saver is still running 10 s after the dialog should have closed"
+  fail "the saver is still running 20 s after the dialog should have closed"
 }
 
 # Saves a picture of the dialog's client area as $ARTIFACTS/$1.png and as $WORK/$1.png.
