@@ -271,8 +271,10 @@ TEST_F(MusicPlaylistTest, MixedListMovesBetweenThePlayers) {
 
 TEST_F(MusicPlaylistTest, EntriesThatNameNoFileStallTheMusic) {
   std::vector<std::string> first = Files({"first.mp3"});
-  const std::string stallers[] = {folder.File("missing.mp3"), folder.File("") ,
-                                  "(Resource) Song1", "http://example.invalid/a.mp3"};
+  std::filesystem::create_directory(folder.File("songs"));
+  const std::string stallers[] = {folder.File("missing.mp3"), folder.File("songs") + "\\",
+                                  folder.File("songs") + "/", "(Resource) Song1",
+                                  "http://example.invalid/a.mp3"};
   for (const std::string& staller : stallers) {
     SCOPED_TRACE(staller);
     fake.ClearCalls();

@@ -70,7 +70,9 @@ class SdlMediaControl : public MediaControl {
   SdlMediaControl() : token_(std::make_shared<Token>()) { token_->control = this; }
   ~SdlMediaControl() override {
     token_->control = nullptr;
-    Close();
+    // At program exit the backend may have closed the audio already; the mixer is then gone
+    // and its music with it.
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) Close();
   }
 
   void Close() override {
