@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Region.h"
+#include "region/RegionPrinter.h"
 
 namespace tavrel::testing {
 

@@ -1,4 +1,5 @@
 // Rectangles and the boolean operations, checked against brute-force pixel masks.
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -6,6 +7,7 @@
 
 #include "PixelMask.h"
 #include "platform/graphics/Region.h"
+#include "region/RegionPrinter.h"
 
 namespace tavrel {
 namespace {
@@ -112,6 +114,15 @@ TEST(RegionBoolean, IdentitiesHold) {
     inPlace.intersect(b);
     EXPECT_EQ(inPlace, a.intersected(b));
   }
+}
+
+TEST(RegionBoolean, SpansReachingTheEndOfTheCoordinateRangeCombine) {
+  constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+  const Region wide = Region::rect({0, 0, Max, 2});
+  const Region inner = Region::rect({5, 0, 10, 4});
+  EXPECT_EQ(wide.united(inner), Region::rects(std::vector<Rect>{{0, 0, Max, 2}, {5, 2, 10, 4}}));
+  EXPECT_EQ(wide.intersected(inner), Region::rect({5, 0, 10, 2}));
+  EXPECT_EQ(wide.xored(Region::rect({5, 0, Max, 2})), Region::rect({0, 0, 5, 2}));
 }
 
 TEST(RegionQueries, BoundsIsTheSmallestEnclosingRectangle) {

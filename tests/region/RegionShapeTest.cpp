@@ -7,6 +7,7 @@
 
 #include "PixelMask.h"
 #include "platform/graphics/Region.h"
+#include "region/RegionPrinter.h"
 
 namespace tavrel {
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Region.h"
+#include "region/RegionPrinter.h"
 #include "stage/styles/BarRegion.h"
 #include "stage/styles/StyleCases.h"
 

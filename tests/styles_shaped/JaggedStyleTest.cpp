@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Region.h"
+#include "region/RegionPrinter.h"
 #include "platform/system/Random.h"
 #include "stage/styles/JaggedRegion.h"
 #include "stage/styles/StyleCases.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/Region.h"
+#include "region/RegionPrinter.h"
 #include "stage/styles/ShapedTriangleRegion.h"
 #include "stage/styles/StyleCases.h"
 

@@ -28,8 +28,8 @@ void CombineSpans(std::span<const Span> a, std::span<const Span> b, Keep keep, s
     const std::int32_t xa = ia < na ? boundary(a, ia) : kEnd;
     const std::int32_t xb = ib < nb ? boundary(b, ib) : kEnd;
     const std::int32_t x = std::min(xa, xb);
-    if (xa == x) inA = !inA, ++ia;
-    if (xb == x) inB = !inB, ++ib;
+    if (ia < na && xa == x) inA = !inA, ++ia;
+    if (ib < nb && xb == x) inB = !inB, ++ib;
     const bool now = keep(inA, inB);
     if (now && !kept) start = x;
     if (!now && kept) out.push_back({start, x});

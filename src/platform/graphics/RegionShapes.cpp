@@ -73,7 +73,8 @@ Region Region::roundRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std:
 // its bottom end below it (half-open in y). A crossing at x makes pixels from ceil(x - 0.5)
 // onward lie right of the edge; the crossing is computed from the edge's top end whatever the
 // polygon's direction, so neighbours sharing the edge agree on it to the pixel. A pixel is kept
-// where the sum of the windings of the crossings at or left of it is not zero.
+// where the sum of the windings of the crossings at or left of it is not zero. The arithmetic
+// is exact for corners within +-2^29, far beyond any frame.
 namespace {
 
 struct Edge {
