@@ -1,5 +1,7 @@
 #include "stage/styles/RotateInto.h"
 
+#include "stage/styles/RotateSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,18 @@ namespace tavrel {
 namespace {
 
 using testing::Patterned;
+
+// The copy loops of the inner runs: the scalar one always, the vector one where the machine
+// has it. Each must give the formula's frame.
+struct Kernel {
+  const char* name;
+  rotate::RunCopier copier;
+};
+std::vector<Kernel> Kernels() {
+  std::vector<Kernel> kernels{{"scalar", rotate::CopyInnerRun}};
+  if (rotate::HasVectorRuns()) kernels.push_back({"vector", rotate::CopyInnerRunVector});
+  return kernels;
+}
 
 // The turn written straight from its definition: two products per coordinate, each rounded
 // to the nearest integer with halves to even.
@@ -59,10 +73,13 @@ TEST(RotateInto, MatchesTheTwoProductFormulaForManySizesPivotsAndAngles) {
     const Bitmap start = Patterned(z.w, z.h, 1), picture = Patterned(z.w, z.h, 2);
     for (const Pivot pv : PivotsFor(z)) {
       for (const double angle : Angles()) {
-        Bitmap screen = start.clone();
-        RotateInto(screen, picture, pv.cx, pv.cy, angle);
-        ASSERT_TRUE(screen == TurnedByFormula(start, picture, pv.cx, pv.cy, angle))
-            << z.w << "x" << z.h << " pivot " << pv.cx << "," << pv.cy << " angle " << angle;
+        const Bitmap expected = TurnedByFormula(start, picture, pv.cx, pv.cy, angle);
+        for (const Kernel& k : Kernels()) {
+          Bitmap screen = start.clone();
+          rotate::RotateIntoWith(k.copier, screen, picture, pv.cx, pv.cy, angle);
+          ASSERT_TRUE(screen == expected)
+              << k.name << " " << z.w << "x" << z.h << " pivot " << pv.cx << "," << pv.cy << " angle " << angle;
+        }
       }
     }
   }
@@ -81,9 +98,12 @@ TEST(RotateInto, AgreesWithTheFormulaWhereSumsLieNextToHalves) {
   }
   ASSERT_GT(nearHalves, 100) << "the case must hold sums next to halves";
   const Bitmap start = Patterned(w, h, 3), picture = Patterned(w, h, 4);
-  Bitmap screen = start.clone();
-  RotateInto(screen, picture, cx, cy, angle);
-  EXPECT_TRUE(screen == TurnedByFormula(start, picture, cx, cy, angle));
+  const Bitmap expected = TurnedByFormula(start, picture, cx, cy, angle);
+  for (const Kernel& k : Kernels()) {
+    Bitmap screen = start.clone();
+    rotate::RotateIntoWith(k.copier, screen, picture, cx, cy, angle);
+    EXPECT_TRUE(screen == expected) << k.name;
+  }
 }
 
 TEST(RotateInto, MatchesTheFormulaOnTheStylesSizesAtSomeProgressValues) {
@@ -92,10 +112,13 @@ TEST(RotateInto, MatchesTheFormulaOnTheStylesSizesAtSomeProgressValues) {
     for (const int p : {1, 37, 50, 99}) {
       const double angle = (100 - p) * std::numbers::pi / 200;
       for (const Pivot pv : PivotsFor(z)) {
-        Bitmap screen = start.clone();
-        RotateInto(screen, picture, pv.cx, pv.cy, angle);
-        ASSERT_TRUE(screen == TurnedByFormula(start, picture, pv.cx, pv.cy, angle))
-            << z.w << "x" << z.h << " p " << p << " pivot " << pv.cx << "," << pv.cy;
+        const Bitmap expected = TurnedByFormula(start, picture, pv.cx, pv.cy, angle);
+        for (const Kernel& k : Kernels()) {
+          Bitmap screen = start.clone();
+          rotate::RotateIntoWith(k.copier, screen, picture, pv.cx, pv.cy, angle);
+          ASSERT_TRUE(screen == expected)
+              << k.name << " " << z.w << "x" << z.h << " p " << p << " pivot " << pv.cx << "," << pv.cy;
+        }
       }
     }
   }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <vector>
 
 #include "stage/styles/RotateSteps.h"
 
@@ -13,11 +12,6 @@ namespace tavrel {
 using namespace rotate;
 
 namespace {
-
-// Target columns are taken in strips this wide, top to bottom: a strip's source points lie
-// along a narrow turned band, so consecutive rows read the same cache lines and pages instead
-// of sweeping hundreds of source rows per target row.
-constexpr std::int32_t StripWidth = 1 << 30;
 
 struct Columns {
   std::int32_t first = 0, last = 0;  // [first, last)
@@ -103,43 +97,30 @@ void copyChecked(std::uint8_t* row, const Bitmap& source, const RowPlan& plan, s
   }
 }
 
-void rotateStepped(Bitmap& target, const Bitmap& source, std::int64_t cx, std::int64_t cy, const Turn& turn) {
+void rotateStepped(Bitmap& target, const Bitmap& source, std::int64_t cx, std::int64_t cy, const Turn& turn,
+                   RunCopier copyInner) {
   const std::int64_t C = std::llround(std::ldexp(turn.c, FracBits));
   const std::int64_t S = std::llround(std::ldexp(turn.s, FracBits));
   const std::int32_t width = target.width(), height = target.height();
-  std::vector<RowPlan> plans(static_cast<std::size_t>(height));
-  for (std::int32_t y = 0; y < height; ++y)
-    plans[std::size_t(y)] = planRow(y, cx, cy, C, S, width, source.width(), source.height());
-  const auto copyInner = HasVectorRuns() ? CopyInnerRunVector : CopyInnerRun;
 
-  for (std::int32_t x0 = 0; x0 < width; x0 += StripWidth) {
-    const std::int32_t x1 = std::min(width, x0 + StripWidth);
-    for (std::int32_t y = 0; y < height; ++y) {
-      const RowPlan& plan = plans[std::size_t(y)];
-      const std::int32_t first = std::max(x0, plan.outer.first), last = std::min(x1, plan.outer.last);
-      if (first >= last) continue;
-      std::uint8_t* row = target.row(y);
-      const std::int32_t innerFirst = std::clamp(plan.inner.first, first, last);
-      const std::int32_t innerLast = std::clamp(plan.inner.last, innerFirst, last);
-      copyChecked(row, source, plan, y, first, innerFirst, cx, cy, C, S, turn);
-      if (innerFirst < innerLast) {
-        const InnerRun run{row + 3 * std::size_t(innerFirst),
-                           source.data(),
-                           source.stride(),
-                           plan.u0 + innerFirst * C,
-                           plan.v0 + innerFirst * S,
-                           C,
-                           S,
-                           innerLast - innerFirst,
-                           innerFirst - cx,
-                           y - cy,
-                           cx,
-                           cy,
-                           &turn};
-        copyInner(run);
-      }
-      copyChecked(row, source, plan, y, innerLast, last, cx, cy, C, S, turn);
+  for (std::int32_t y = 0; y < height; ++y) {
+    const RowPlan plan = planRow(y, cx, cy, C, S, width, source.width(), source.height());
+    const std::int32_t first = plan.outer.first, last = plan.outer.last;
+    if (first >= last) continue;
+    std::uint8_t* row = target.row(y);
+    const std::int32_t innerFirst = std::clamp(plan.inner.first, first, last);
+    const std::int32_t innerLast = std::clamp(plan.inner.last, innerFirst, last);
+    copyChecked(row, source, plan, y, first, innerFirst, cx, cy, C, S, turn);
+    if (innerFirst < innerLast) {
+      const InnerRun run{row + 3 * std::size_t(innerFirst), source.data(), source.stride(),
+                         plan.u0 + innerFirst * C,       plan.v0 + innerFirst * S,
+                         C,                              S,
+                         innerLast - innerFirst,         innerFirst - cx,
+                         y - cy,                         cx,
+                         cy,                             &turn};
+      copyInner(run);
     }
+    copyChecked(row, source, plan, y, innerLast, last, cx, cy, C, S, turn);
   }
 }
 
@@ -160,15 +141,24 @@ bool offsetsSmall(std::int64_t pivot, std::int32_t size) {
 
 }  // namespace
 
-void RotateInto(Bitmap& target, const Bitmap& source, std::int32_t cx, std::int32_t cy, double angle) {
+namespace rotate {
+
+void RotateIntoWith(RunCopier copier, Bitmap& target, const Bitmap& source, std::int32_t cx, std::int32_t cy,
+                    double angle) {
   if (!std::isfinite(angle) || target.isEmpty() || source.isEmpty()) return;
   const Turn turn{std::cos(angle), std::sin(angle)};
   if (offsetsSmall(cx, target.width()) && offsetsSmall(cy, target.height()) && source.width() <= MaxOffset &&
       source.height() <= MaxOffset) {
-    rotateStepped(target, source, cx, cy, turn);
+    rotateStepped(target, source, cx, cy, turn, copier);
   } else {
     rotateByFormula(target, source, cx, cy, turn);
   }
+}
+
+}  // namespace rotate
+
+void RotateInto(Bitmap& target, const Bitmap& source, std::int32_t cx, std::int32_t cy, double angle) {
+  RotateIntoWith(HasVectorRuns() ? CopyInnerRunVector : CopyInnerRun, target, source, cx, cy, angle);
 }
 
 }  // namespace tavrel

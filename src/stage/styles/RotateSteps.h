@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/graphics/Bitmap.h"
+
 namespace tavrel::rotate {
 
 constexpr int FracBits = 44;
@@ -67,6 +69,13 @@ void CopyInnerRun(const InnerRun& run);
 // The same with AVX2 gathers; only where HasVectorRuns() says so.
 void CopyInnerRunVector(const InnerRun& run);
 bool HasVectorRuns();
+
+using RunCopier = void (*)(const InnerRun&);
+
+// RotateInto with the given copy loop for the inner runs (RotateInto picks the fastest the
+// machine has); lets the tests hold each loop to the formula.
+void RotateIntoWith(RunCopier copier, Bitmap& target, const Bitmap& source, std::int32_t cx, std::int32_t cy,
+                    double angle);
 
 // Takes one pixel of an undecided stretch from the double formula (inside by construction).
 inline void CopyByFormula(const InnerRun& run, std::int32_t k) {
