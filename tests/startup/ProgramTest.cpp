@@ -1,0 +1,107 @@
+// Runs the real program, copied under other names into a fresh folder, as a user would.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "platform/system/SingleInstanceLock.h"
+#include "settings/TestFolder.h"
+#include "startup/Startup.h"
+
+extern char** environ;
+
+namespace tavrel {
+namespace {
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `arguments`, its standard output and error captured in files.
+ProgramRun RunProgram(const test::TestFolder& folder, const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string out = folder / "out.txt", err = folder / "err.txt";
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ProgramRun run;
+  // The run starts in another folder: the program must find its settings beside itself.
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = test::ReadWholeFile(out);
+  run.err = test::ReadWholeFile(err);
+  return run;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(built_)) GTEST_SKIP() << "the program is not built: " << built_;
+  }
+  std::string CopyAs(const std::string& name) {
+    const std::string copy = folder_ / name;
+    std::filesystem::copy_file(built_, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+    return copy;
+  }
+
+  const std::string built_ = std::string(TAVREL_BIN_DIR) + "/tavrel";
+  test::TestFolder folder_;
+  test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder_.Path()};
+  test::ScopedEnv config_{"XDG_CONFIG_HOME", folder_ / "config"};
+};
+
+TEST_F(Program, PrintSettingsReadsTheFileNamedAfterTheProgramBesideIt) {
+  struct Case {
+    const char* name;
+    const char* settings;
+  };
+  const Case cases[] = {{"tavrel", "tavrel.002"}, {"My Saver", "My Saver.002"}, {"x.scr", "x.002"}};
+  for (const Case& c : cases) {
+    folder_.Write(c.settings, std::string("[Set]\r\nScrName=") + c.name + " \xE9\r\n");
+    const ProgramRun run = RunProgram(folder_, CopyAs(c.name), {"--print-settings"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("\"ExeFolder\": \"" + folder_.Path() + "\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"SettingsFileName\": \"" + folder_ / c.settings + "\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"ScrName\": \"" + std::string(c.name) + " \xC3\xA9\""), std::string::npos) << run.out;
+    std::filesystem::remove(folder_ / c.name);
+  }
+}
+
+TEST_F(Program, SecondCopyEndsAtOnceWithoutAWord) {
+  const std::string program = CopyAs("tavrel");
+  SingleInstanceLock running(kInstanceLockName, folder_.Path());
+  ASSERT_EQ(running.Acquire(), SingleInstanceLock::Outcome::Acquired);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/s"}, {"/c"}, {"/p", "1"}, {"/a", "1"}, {}}) {
+    const ProgramRun run = RunProgram(folder_, program, arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+  }
+  // --print-settings takes no lock.
+  EXPECT_EQ(RunProgram(folder_, program, {"--print-settings"}).out.front(), '{');
+}
+
+TEST_F(Program, PasswordChangeEndsQuietly) {
+  const ProgramRun run = RunProgram(folder_, CopyAs("tavrel"), {"/a", "1234"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace tavrel
