@@ -15,6 +15,11 @@ std::uint32_t VirtualApplication::TickCount() const {
   return startTick_ + static_cast<std::uint32_t>(now_.load());
 }
 
+std::size_t VirtualApplication::SleepingThreads() const {
+  std::lock_guard lock(mutex_);
+  return sleepers_.size();
+}
+
 void VirtualApplication::Settle() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return running_ <= 0; });
@@ -66,6 +71,7 @@ void VirtualApplication::Sleep(std::uint32_t ms) {
   if (IsMainThread()) {
     // The loop stands still, but pacing threads go on in the meantime.
     const std::uint64_t target = now_ + ms;
+    Settle();  // a thread that is about to sleep counts from now
     for (auto wake = NextWakeUp(); wake && *wake <= target; wake = NextWakeUp()) MoveTo(*wake);
     MoveTo(target);
     return;

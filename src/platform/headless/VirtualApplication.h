@@ -52,6 +52,8 @@ class VirtualApplication : public EventLoop {
   void RunFor(std::uint32_t ms);
   // Virtual milliseconds since the application was made; never wraps.
   std::uint64_t Elapsed() const { return now_; }
+  // Threads asleep in virtual time now (a test waits for an outside thread to fall asleep).
+  std::size_t SleepingThreads() const;
 
  private:
   struct Sleeper {
