@@ -38,6 +38,8 @@ std::int32_t Player::Open(const char* name, bool streamMode, const StreamCallbac
                                 : (name && *name ? decoder_.OpenFile(name) : mpeg::ErrorInput);
   if (err) return err;
   rate_ = decoder_.Format().rate;
+  bitrate_ = decoder_.BitrateKbps();
+  layer_ = decoder_.Layer();
   positionFrames_ = 0;
   std::int64_t frames = decoder_.LengthFrames();
   lengthMs_ = static_cast<std::int32_t>(
@@ -53,6 +55,8 @@ std::int32_t Player::Close() {
   decoder_.Close();
   endFlag_ = nullptr;
   lengthMs_ = 0;
+  bitrate_ = layer_ = 0;
+  rate_ = 0;
   positionFrames_ = 0;
   mode_ = mpeg::ModeNone;
   return mpeg::ErrorNone;
@@ -230,8 +234,10 @@ std::int32_t Player::Pause(bool resume) {
     pauseRequested_ = !resume;
   }
   wake_.notify_all();
-  // The mode follows the request at once; the thread catches up within one chunk.
-  mode_ = resume ? mpeg::ModePlaying : mpeg::ModePaused;
+  // The mode follows the request at once (the thread catches up within one chunk), unless the
+  // playback has just ended.
+  std::int32_t expected = mode;
+  mode_.compare_exchange_strong(expected, resume ? mpeg::ModePlaying : mpeg::ModePaused);
   return mpeg::ErrorNone;
 }
 

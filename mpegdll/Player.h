@@ -38,9 +38,11 @@ class Player {
   std::int32_t Mode() const { return mode_.load(); }
   std::int32_t CurrentPosMs() const;
   std::int32_t LengthMs() const { return lengthMs_; }
-  std::int32_t Frequency() const { return static_cast<std::int32_t>(decoder_.Format().rate); }
-  std::int32_t Bitrate() const { return decoder_.BitrateKbps(); }
-  std::int32_t Layer() const { return decoder_.Layer(); }
+  // Sample rate of the samples now played; bit rate (kbit/s) and layer of the stream's first
+  // frame, taken at Open, so a query never touches the decoder while the thread uses it.
+  std::int32_t Frequency() const { return static_cast<std::int32_t>(rate_.load()); }
+  std::int32_t Bitrate() const { return bitrate_; }
+  std::int32_t Layer() const { return layer_; }
 
  private:
   std::int32_t StartPlayback();  // opens the output, places the decoder, starts the thread
@@ -73,6 +75,8 @@ class Player {
   std::atomic<int> threadId_{0};
   std::atomic<std::int64_t> positionFrames_{0};
   std::atomic<long> rate_{0};
+  std::int32_t bitrate_ = 0;
+  std::int32_t layer_ = 0;
 };
 
 }  // namespace tavrel::mpegdll
