@@ -19,7 +19,12 @@
 //   Pause(resume)        0 pauses, 1 resumes.
 //   Stop, Restart, Close as named; Restart plays again from the stream's beginning.
 //   GetPlayerMode        0 nothing open, 1 open and stopped, 2 paused, 3 playing, 4 ended.
-//   GetCurrentPos, GetLength, Seek: positions and lengths in milliseconds.
+//   GetCurrentPos, GetLength, Seek: positions and lengths in milliseconds from the stream's
+//                        first sample; the position counts what was handed to the output (for a
+//                        sound card it runs ahead of what is heard by the output's buffer).
+//                        GetLength is 0 when the stream's length cannot be known in advance.
+//   GetFrequency (Hz), GetBitrate (kbit/s of the first frame), GetLayer (1..3).
+//   ResetPlayerMode      turns an ended playback into a stopped one (mode 1).
 //   LastError            the code of the last call's failure: 0 none, 1 internal decoder error,
 //                        2 incorrect mode, 3 input stream error, 4 input stream is non-seekable,
 //                        5 output device failure.
