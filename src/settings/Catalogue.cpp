@@ -14,10 +14,19 @@ constexpr std::string_view kResourcePrefix = "(Resource) ";
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+// Every "**" becomes "=", left to right, so "***" gives "=*".
+std::string DoubleStarsToEquals(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '*' && at + 1 < text.size() && text[at + 1] == '*') {
+      out += '=';
+      ++at;
+    } else {
+      out += text[at];
+    }
   }
+  return out;
 }
 
 // Orders names the way a person reads them: letters without regard to case, and names that
@@ -32,7 +41,7 @@ bool NameBefore(const std::string& a, const std::string& b) {
 void ResetList(TextList& list) { list.clear(); }
 
 bool ResolveContentPath(std::string& path) {
-  ReplaceAll(path, "**", "=");
+  path = DoubleStarsToEquals(path);
   if (path.empty()) return false;
   if (path.find("://") != std::string::npos) return true;
   if (EndsInFolderSeparator(path)) return FolderExists(path);

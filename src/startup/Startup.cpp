@@ -97,7 +97,7 @@ bool OpenMainWindow(MainWindow window, std::int32_t hostWindow) {
                                                             : host->RunPreview(hostWindow);
     if (ran) return true;
   }
-  std::cerr << "tavrel: no window backend is built in; it would open " << MainWindowName(window);
+  std::cerr << "tavrel: no window backend could open " << MainWindowName(window);
   if (window == MainWindow::Preview) std::cerr << " inside window " << hostWindow;
   std::cerr << "\n";
   return false;

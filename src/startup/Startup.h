@@ -37,7 +37,8 @@ MainWindow MainWindowFor(std::int32_t runMode);
 const char* MainWindowName(MainWindow window);
 
 // Opens `window` through the first registered host that provides it and runs it until it
-// closes. Without such a host, says on standard error which window it would open. Returns
+// closes. Without such a host (none built in, or none usable here, e.g. without a display),
+// says on standard error which window it would have opened. Returns
 // true when a host ran the window.
 bool OpenMainWindow(MainWindow window, std::int32_t hostWindow);
 

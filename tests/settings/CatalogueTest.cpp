@@ -37,9 +37,9 @@ TEST_F(Catalogue_, DoubleStarsStandForEquals) {
   folder_.Write("my=pic.jpg", "x");
   Load("[Pictures]\n" + folder_.Path() + "my**pic.jpg=1\n");
   EXPECT_EQ(Settings().PictureList, TextList{folder_ / "my=pic.jpg"});
-  std::string path = "a**b**c://";
+  std::string path = "a**b***c://";
   EXPECT_TRUE(ResolveContentPath(path));
-  EXPECT_EQ(path, "a=b=c://");
+  EXPECT_EQ(path, "a=b=*c://");
 }
 
 TEST_F(Catalogue_, MissingFileIsLookedForBesideTheProgramThenInTheSampleFolder) {
