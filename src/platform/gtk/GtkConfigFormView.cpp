@@ -439,11 +439,13 @@ std::string GtkConfigFormView::SpinText(ConfigSpin spin) const {
 }
 
 void GtkConfigFormView::SelectColourEntry(int entry) {
+  if (destroyed_) return;  // the form was closed while the colour chooser was up
   Quiet quiet(quietDepth_);
   gtk_combo_box_set_active(GTK_COMBO_BOX(colourBox_), entry);
 }
 
 void GtkConfigFormView::SetCustomColour(Colour colour) {
+  if (destroyed_) return;
   GtkTreeIter custom;
   if (!gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(colourStore_), &custom, nullptr, kCustomColourEntry)) return;
   GdkPixbuf* swatch = MakeSwatch(colour);
@@ -453,16 +455,21 @@ void GtkConfigFormView::SetCustomColour(Colour colour) {
 
 std::optional<Colour> GtkConfigFormView::AskForColour(Colour initial) {
   GtkWidget* chooser = gtk_color_chooser_dialog_new("Color", GTK_WINDOW(window_));
+  // The form can be closed while the chooser is up: the chooser then goes with it, and the
+  // reference keeps the object valid until it is looked at below.
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
+  g_object_ref(chooser);
   gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(chooser), FALSE);
   const GdkRGBA start = ToRgba(initial);
   gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser), &start);
   std::optional<Colour> chosen;
-  if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
+  if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK && !destroyed_) {
     GdkRGBA picked;
     gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(chooser), &picked);
     chosen = FromRgba(picked);
   }
   gtk_widget_destroy(chooser);
+  g_object_unref(chooser);
   return chosen;
 }
 

@@ -55,7 +55,7 @@ dialog_setup() {
   cp "$TAVREL" "$SAVER/tavrel"
   printf '[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\tavrel]\n@=%s\n' "$INSTALL" >"$WORK/config/tavrel/registry.ini"
   export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime XDG_DATA_HOME=$WORK/data
-  export NO_AT_BRIDGE=1 GTK_THEME=Adwaita
+  export NO_AT_BRIDGE=1 GTK_THEME=Adwaita GSETTINGS_BACKEND=memory
   unset DBUS_SESSION_BUS_ADDRESS
 
   export DISPLAY
