@@ -15,7 +15,10 @@
 //     (ComposeFrame), marks the changed rectangle of the window and paints it at once.
 //   - OnComplete fires once per transition that ends by itself; Stop() ends one at once without
 //     it. With `Manual` the application sets Progress itself.
-//   - The host window's paint requests come back through Window::OnPaint, which the stage sets.
+//   - The host window's paint requests come back through Window::OnPaint, which the stage sets
+//     (and OnResize, to follow the window's size). The window must outlive the stage, or be
+//     taken away first with SetParent(nullptr). The stage's place in the window is its own
+//     (SetBounds); frame rectangles are shifted by it before they reach the window.
 //   - The driver and picture preparation set the plain fields (captions, fitting, back fill,
 //     transparency) directly.
 // The composer's style families live in stage/styles (StyleCases.h).
