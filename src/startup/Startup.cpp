@@ -7,6 +7,7 @@
 #include "platform/system/Random.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "settings/Catalogue.h"
+#include "settings/PathHelpers.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsJson.h"
 #include "startup/CommandLine.h"
@@ -61,7 +62,11 @@ void ReleaseInstanceLock() { InstanceLock().reset(); }
 
 void LoadSaverData() {
   Randomize();
-  PrepareSettingsFile();
+  LoadSaverDataFor(ProgramPath());
+}
+
+void LoadSaverDataFor(const std::string& programPath) {
+  PrepareSettingsFileFor(programPath);
   ReadCatalogue();
   LoadSettings();
 }

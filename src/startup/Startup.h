@@ -26,6 +26,9 @@ int RunSaver(int argc, char** argv);
 
 // Seeds the generator, prepares the settings file, fills the lists and reads every setting.
 void LoadSaverData();
+// The same loading, without seeding the generator, as the saver at `programPath` would load:
+// its settings file beside it, its name for the registry stand-in. For tools and tests.
+void LoadSaverDataFor(const std::string& programPath);
 
 // The system's dialog for changing the screen-saver password. Linux has none, so the result
 // is always -1 (not called).

@@ -91,7 +91,9 @@ TEST_F(Startup_, EachModeOpensItsWindowAfterTheSettingsAreLoaded) {
     EXPECT_EQ(record_.calls, c.calls) << (c.arguments.empty() ? "(none)" : c.arguments[0]);
     // Every mode loads the settings first, the password change included.
     EXPECT_EQ(Settings().ImageInterval, 9);
-    if (!c.calls.empty()) EXPECT_EQ(record_.imageIntervalSeen, 9);
+    if (!c.calls.empty()) {
+      EXPECT_EQ(record_.imageIntervalSeen, 9);
+    }
   }
 }
 
@@ -150,6 +152,14 @@ TEST_F(Startup_, PrintSettingsLoadsWithoutTheLockAndWithoutAWindow) {
   EXPECT_EQ(printed.front(), '{');
   EXPECT_NE(printed.find("\"ImageInterval\": 9,"), std::string::npos) << printed;
   EXPECT_NE(printed.find("\"SaverBaseName\": \"tavrel\""), std::string::npos);
+}
+
+TEST_F(Startup_, LoadingAsAnotherSaverTakesThatSaversFile) {
+  folder_.Write("elsewhere/Beach.002", "[Set]\nImageInterval=21\n[Pictures]\nhttp://x.invalid/=1\n");
+  LoadSaverDataFor(folder_ / "elsewhere/Beach");
+  EXPECT_EQ(Folders().SaverBaseName, "Beach");
+  EXPECT_EQ(Settings().ImageInterval, 21);
+  EXPECT_EQ(Settings().PictureList, TextList{"http://x.invalid/"});
 }
 
 TEST(Startup, PasswordChangeHasNoSystemDialogHere) { EXPECT_EQ(ChangeSaverPassword(), -1); }
