@@ -33,6 +33,9 @@ class PictureHolder {
     Changed();
   }
   void Clear() { SetGraphic(Bitmap()); }
+  // Moves the graphic out without a notification; the holder is empty until it gets one back.
+  // For preparation steps that rework the picture in place and then SetGraphic the result.
+  Bitmap TakeGraphic() { return std::move(graphic_); }
 
   std::function<void()> OnChange;
 
