@@ -144,7 +144,8 @@ void TCustomTavrelscreen::Animate() {
       app.WaitForWork(delay_ - elapsed + 1);
     }
   } while (!done && busy_ && !manual_ && !aborting_);
-  if (done) TransitionDone();
+  // A handler of the last step may have stopped the transition already: it ends only once.
+  if (done && busy_) TransitionDone();
 }
 
 // ---- The end --------------------------------------------------------------------------------------------

@@ -236,6 +236,17 @@ TEST_F(Pacing, StopFromAHandlerEndsTheLocalLoop) {
   EXPECT_TRUE(TransitionBitmapsGone());
 }
 
+TEST_F(Pacing, StopFromTheLastStepOfTheLocalLoopSkipsOnComplete) {
+  stage->SetThreaded(false);
+  stage->SetStep(50);
+  stage->OnProgress = [](TCustomTavrelscreen& s) {
+    if (s.Progress() == 100) s.Stop();
+  };
+  stage->Start();
+  EXPECT_FALSE(stage->Busy());
+  EXPECT_EQ(completions, 0);
+}
+
 TEST_F(Pacing, AFailureWhilePreparingLeavesTheStageIdleAndReachesTheCaller) {
   stage->OnBeforeNewFrame = [](TCustomTavrelscreen&, Bitmap&, Bitmap&) { throw std::runtime_error("frame failed"); };
   stage->SetReverse(true);  // preparing composes the frame at 100
