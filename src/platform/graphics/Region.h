@@ -4,8 +4,12 @@
 // Representation: a canonical sorted list of y-bands; each band is a sorted list of disjoint,
 // non-touching half-open x-spans [x0, x1), and no two vertically adjacent bands hold the same
 // spans. Coordinates are pixels with the rectangle convention of Geometry.h; a region may reach
-// outside any bitmap (the outside part has no effect on a copy). Building from many rectangles at once sorts once and merges, so the
-// thousands of squares of a dissolve cost one pass, not thousands of unions.
+// outside any bitmap (the outside part has no effect on a copy). Every way of making a region
+// ends in one builder that keeps this form; debug builds check it (isCanonical) on each result.
+//
+// The boolean operations are one sweep down both regions. Building from many rectangles at
+// once sorts them once and sweeps, so the thousands of squares of a dissolve cost one pass,
+// not thousands of unions; many triangles are likewise scanned together (unionOfSimplePolygons).
 //
 // Shapes that share an edge leave no gap: rasterisation samples pixel centres, so two shapes
 // on either side of a common edge cover complementary pixels along it. Rounded rectangles take
