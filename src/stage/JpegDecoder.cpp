@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -16,6 +17,7 @@
 #include <jerror.h>
 
 #include "stage/PictureDecoders.h"
+#include "stage/PictureResampling.h"
 
 namespace tavrel {
 namespace {
@@ -55,15 +57,17 @@ void onJpegProgress(j_common_ptr cinfo) {
 
 // Where decoded rows go. Plain data only: it lives across the jumps.
 struct JpegRowTarget {
-  std::uint8_t* firstRow;     // top row of the bitmap
-  std::size_t stride;         // bytes from one bitmap row to the next
-  std::uint8_t* rowBuffer;    // one decoded row when rows cannot go straight into the bitmap
-  bool cmyk;                  // rows are C, M, Y, K and must be converted
-  bool inverted;              // CMYK stored inverted (Adobe files)
-  JDIMENSION cropLeft;        // first wanted column in full-size pixels
-  JDIMENSION cropWidth;       // wanted columns; 0 means all
-  JDIMENSION skipTop;         // rows to skip before the wanted ones
-  JDIMENSION rows;            // rows to deliver
+  std::uint8_t* firstRow;       // top row of the bitmap
+  std::size_t stride;           // bytes from one bitmap row to the next
+  std::uint8_t* rowBuffer;      // one decoded row when rows cannot go straight to their place
+  bool cmyk;                    // rows are C, M, Y, K and must be converted
+  bool inverted;                // CMYK stored inverted (Adobe files)
+  JDIMENSION cropLeft;          // first wanted column in full-size pixels
+  JDIMENSION cropWidth;         // wanted columns; 0 means all
+  JDIMENSION skipTop;           // rows to skip before the wanted ones
+  JDIMENSION rows;              // rows to deliver
+  RowResampler* resampler;      // when set, rows go here (through resampleRow) instead of the bitmap
+  std::uint8_t* resampleRow;    // one converted row for the resampler
 };
 
 bool openAndReadHeader(j_decompress_ptr cinfo, JpegErrorState* state, const std::uint8_t* data,
@@ -110,16 +114,19 @@ bool decodeRows(j_decompress_ptr cinfo, JpegErrorState* state, JpegRowTarget* ta
   const std::size_t pixelBytes = target->cmyk ? 4 : 3;
   const JDIMENSION wanted = target->cropWidth != 0 ? target->cropWidth : cinfo->output_width;
   for (JDIMENSION y = 0; y < target->rows; ++y) {
-    std::uint8_t* out = target->firstRow + y * target->stride;
+    std::uint8_t* out = target->resampler ? target->resampleRow : target->firstRow + y * target->stride;
     JSAMPROW row = viaBuffer ? target->rowBuffer : out;
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
-    if (!viaBuffer) continue;
-    const std::uint8_t* from = target->rowBuffer + (target->cropLeft - bufferLeft) * pixelBytes;
-    if (target->cmyk) {
-      convertCmykRow(from, out, wanted, target->inverted);
-    } else {
-      std::memcpy(out, from, std::size_t(wanted) * 3);
+    if (viaBuffer) {
+      const std::uint8_t* from = target->rowBuffer + (target->cropLeft - bufferLeft) * pixelBytes;
+      if (target->cmyk) {
+        convertCmykRow(from, out, wanted, target->inverted);
+      } else {
+        std::memcpy(out, from, std::size_t(wanted) * 3);
+      }
     }
+    // Our own code, outside libjpeg: if it throws, nothing of libjpeg's is on the stack.
+    if (target->resampler) target->resampler->addRow(out);
   }
   if (cinfo->output_scanline == cinfo->output_height) {
     jpeg_finish_decompress(cinfo);
@@ -152,8 +159,9 @@ class Decompressor {
   jpeg_progress_mgr progress;
 };
 
-// The strongest reduction 1/d (d = 8, 4, 2) whose output still covers `minimum`; 1 when none does.
-unsigned reductionFor(PictureSize full, PictureSize minimum) {
+}  // namespace
+
+unsigned JpegReductionFor(PictureSize full, PictureSize minimum) {
   if (minimum.Width <= 0 || minimum.Height <= 0) return 1;
   for (unsigned d : {8u, 4u, 2u}) {
     // libjpeg rounds reduced sizes up: ceil(size / d).
@@ -162,8 +170,6 @@ unsigned reductionFor(PictureSize full, PictureSize minimum) {
   }
   return 1;
 }
-
-}  // namespace
 
 DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
                               const PictureLimits& limits) {
@@ -179,22 +185,33 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
   const Rect whole{0, 0, result.FullSize.Width, result.FullSize.Height};
 
   const JpegRequest request = planner ? planner(result.FullSize) : JpegRequest{};
-  const unsigned reduction = reductionFor(result.FullSize, request.MinimumSize);
+  const bool scaled = request.ScaleTo.Width > 0 && request.ScaleTo.Height > 0;
+  const unsigned reduction = scaled ? JpegReductionFor(result.FullSize, request.ScaleTo) : 1;
   Rect region = whole;
-  if (reduction == 1 && !request.Region.isEmpty()) region = request.Region.intersected(whole);
+  if (!scaled && !request.Region.isEmpty()) region = request.Region.intersected(whole);
   if (region.isEmpty()) region = whole;
+  result.Region = region;
 
   const bool cmyk = jpeg.cinfo.jpeg_color_space == JCS_CMYK || jpeg.cinfo.jpeg_color_space == JCS_YCCK;
   if (!chooseOutput(&jpeg.cinfo, &jpeg.state, reduction, cmyk)) jpeg.fail();
+  const std::int32_t decodedWidth = static_cast<std::int32_t>(jpeg.cinfo.output_width);
+  const std::int32_t decodedHeight = static_cast<std::int32_t>(jpeg.cinfo.output_height);
 
   const bool cropped = region != whole;
-  const std::int32_t outWidth = cropped ? region.width() : static_cast<std::int32_t>(jpeg.cinfo.output_width);
-  const std::int32_t outHeight = cropped ? region.height() : static_cast<std::int32_t>(jpeg.cinfo.output_height);
-  result.Pixels = Bitmap(outWidth, outHeight);
-  result.Region = cropped ? region : whole;
+  const bool resampled = scaled && (decodedWidth != request.ScaleTo.Width || decodedHeight != request.ScaleTo.Height);
+  std::unique_ptr<RowResampler> resampler;
+  std::vector<std::uint8_t> resampleRow;
+  if (resampled) {
+    resampler = std::make_unique<RowResampler>(decodedWidth, decodedHeight, request.ScaleTo.Width, request.ScaleTo.Height);
+    resampleRow.resize(std::size_t(decodedWidth) * 3);
+  } else if (cropped) {
+    result.Pixels = Bitmap(region.width(), region.height());
+  } else {
+    result.Pixels = Bitmap(decodedWidth, decodedHeight);
+  }
 
   std::vector<std::uint8_t> rowBuffer;
-  if (cmyk || cropped) rowBuffer.resize(std::size_t(jpeg.cinfo.output_width) * 4 + 64);
+  if (cmyk || cropped) rowBuffer.resize(std::size_t(decodedWidth) * 4 + 64);
   JpegRowTarget target{};
   target.firstRow = result.Pixels.data();
   target.stride = result.Pixels.stride();
@@ -204,11 +221,14 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
   target.cropLeft = cropped ? static_cast<JDIMENSION>(region.Left) : 0;
   target.cropWidth = cropped ? static_cast<JDIMENSION>(region.width()) : 0;
   target.skipTop = cropped ? static_cast<JDIMENSION>(region.Top) : 0;
-  target.rows = static_cast<JDIMENSION>(outHeight);
+  target.rows = static_cast<JDIMENSION>(cropped ? region.height() : decodedHeight);
+  target.resampler = resampler.get();
+  target.resampleRow = resampleRow.data();
   if (!decodeRows(&jpeg.cinfo, &jpeg.state, &target)) {
     if (jpeg.state.message[0] == '\0') std::strcpy(jpeg.state.message, "the decoder delivered too few rows");
     jpeg.fail();
   }
+  if (resampler) result.Pixels = resampler->take();
   return result;
 }
 

@@ -71,19 +71,25 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName);
 // ---- JPEG ----------------------------------------------------------------------------------------
 
 // What the caller will do with the picture, asked once the header is read (with the full size):
-//   - MinimumSize (not 0x0): the smallest size the caller can use. The decoder takes the strongest
-//     of libjpeg-turbo's 1/2, 1/4 and 1/8 reductions whose output is still at least that large in
-//     both directions, so a photo shown much smaller than it is costs less to decode.
-//   - Region (not empty, used only without reduction): the caller needs only this part of the
-//     picture (in full-size pixels); rows above and below it are skipped, not decoded.
+//   - ScaleTo (not 0x0): the caller wants the whole picture at exactly this size. The decoder
+//     decodes at the strongest of libjpeg-turbo's 1/2, 1/4 and 1/8 reductions that is still at
+//     least that large in both directions (JpegReductionFor) and resamples the rows smoothly to
+//     the exact size as they come (PictureResampling.h), so neither the full-size nor the reduced
+//     picture is ever held whole: a photo shown much smaller than it is costs little time and
+//     memory.
+//   - Region (not empty, used without ScaleTo): the caller needs only this part of the picture,
+//     at full size; rows above it are skipped without being fully decoded, rows below not read.
 struct JpegRequest {
-  PictureSize MinimumSize;
+  PictureSize ScaleTo;
   Rect Region;
 };
 using JpegPlanner = std::function<JpegRequest(PictureSize fullSize)>;
 
+// The reduction denominator (1, 2, 4 or 8) for a picture of `full` size wanted at least `minimum`.
+unsigned JpegReductionFor(PictureSize full, PictureSize minimum);
+
 struct DecodedJpeg {
-  Bitmap Pixels;         // possibly reduced or cut out, see JpegRequest
+  Bitmap Pixels;         // full size, ScaleTo, or the Region
   PictureSize FullSize;  // the size the file's header gives
   Rect Region;           // the part of the full picture the pixels show, in full-size pixels
 };

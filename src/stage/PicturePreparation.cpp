@@ -52,14 +52,14 @@ std::int32_t randomBelow(std::int32_t n) { return static_cast<std::int32_t>(Rand
 JpegRequest jpegRequestFor(const PreparationStage& stage, PictureSize full) {
   const FitPlan plan = PlanFit(stage, full);
   JpegRequest request;
-  if (plan.Action == FitAction::Stretch) request.MinimumSize = plan.Size;
+  if (plan.Action == FitAction::Stretch) request.ScaleTo = plan.Size;
   if (plan.Action == FitAction::Crop) request.Region = plan.Visible;
   return request;
 }
 
 struct LoadedGraphic {
   PictureSize FullSize;  // the picture's size in the file
-  Rect Shown;            // the part of it the decoded bitmap holds (reduced JPEGs: all of it)
+  Rect Shown;            // the part of it the decoded bitmap holds (a JPEG scaled as it was decoded: all of it)
 };
 
 LoadedGraphic loadGraphic(const PreparationStage& stage, Bitmap& holder, std::span<const std::uint8_t> bytes,
@@ -94,8 +94,8 @@ PictureFormat formatFor(const std::string& fileName) {
   return *format;
 }
 
-// FitPicture for a picture that may have been decoded reduced or in part: the plan is made for
-// its full size, and `shown` says which part of the full picture `picture` holds.
+// FitPicture for a picture that may have been fitted while it was decoded, or decoded in part: the
+// plan is made for its full size, and `Shown` says which part of the full picture `picture` holds.
 void fitLoaded(const PreparationStage& stage, Bitmap& picture, const LoadedGraphic& loaded) {
   const FitPlan plan = PlanFit(stage, loaded.FullSize);
   switch (plan.Action) {

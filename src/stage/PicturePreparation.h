@@ -21,10 +21,10 @@
 // Fitting (FitMode): 0 shrinks a picture larger than the stage to fit it, 2 scales every picture to
 // fit, both keeping the aspect ratio with the other side truncated, computed exactly in integers
 // (PH * W / PW); 1 keeps the size and crops to the stage, centred. Scaling is smooth (see
-// PictureResampling.h). A JPEG that will be shrunk is decoded at the strongest of libjpeg-turbo's
-// 1/2, 1/4, 1/8 reductions that is still at least the fitted size and then resampled, so the
-// prepared picture has exactly the size fitting the full picture gives; a JPEG that will be cropped
-// is decoded only in the rows it shows.
+// PictureResampling.h). A JPEG that will be scaled is decoded at the strongest of libjpeg-turbo's
+// 1/2, 1/4, 1/8 reductions that is still at least the fitted size and resampled row by row as it
+// is decoded, so the prepared picture has exactly the size fitting the full picture gives; a JPEG
+// that will be cropped is decoded only in the rows it shows.
 #pragma once
 
 #include <cstdint>

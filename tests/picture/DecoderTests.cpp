@@ -10,6 +10,7 @@
 
 #include "PictureTestSupport.h"
 #include "stage/PictureDecoders.h"
+#include "stage/PictureResampling.h"
 
 namespace tavrel {
 namespace {
@@ -138,27 +139,43 @@ INSTANTIATE_TEST_SUITE_P(Jpeg, JpegKinds,
                          });
 
 TEST(JpegReduction, TakesTheStrongestReductionThatStillCoversTheMinimum) {
-  const std::vector<std::uint8_t> file = test::EncodeJpeg(test::GradientPicture(800, 600));
   struct Case {
     PictureSize minimum;
-    PictureSize decoded;
+    unsigned denominator;
   } cases[] = {
-      {{0, 0}, {800, 600}},    // no wish: full size
-      {{400, 300}, {400, 300}},  // exactly 1/2
-      {{401, 300}, {800, 600}},  // just above 1/2: nothing smaller covers it
-      {{200, 10}, {200, 150}},   // 1/4
-      {{90, 70}, {100, 75}},     // 1/8
-      {{1000, 10}, {800, 600}},  // larger than the picture
+      {{0, 0}, 1},       // no wish: full size
+      {{400, 300}, 2},   // exactly 1/2 of 800 x 600
+      {{401, 300}, 1},   // just above 1/2: nothing smaller covers it
+      {{200, 10}, 4},    // 1/4
+      {{100, 75}, 8},    // 1/8
+      {{90, 76}, 4},     // 600 / 8 = 75 rows are too few
+      {{1000, 10}, 1},   // larger than the picture
   };
   for (const Case& c : cases) {
-    const DecodedJpeg d = DecodeJpegPicture(file, [&](PictureSize full) {
-      EXPECT_EQ(full, (PictureSize{800, 600}));
-      return JpegRequest{c.minimum, {}};
+    EXPECT_EQ(JpegReductionFor({800, 600}, c.minimum), c.denominator) << c.minimum.Width << "x" << c.minimum.Height;
+  }
+  // Reduced sizes round up: 801 / 8 is 101 columns.
+  EXPECT_EQ(JpegReductionFor({801, 601}, {101, 76}), 8u);
+}
+
+TEST(JpegScaling, DeliversExactlyTheWantedSizeLookingLikeTheFullDecodeResampled) {
+  const Bitmap original = test::GradientPicture(803, 611);
+  const std::vector<std::uint8_t> file = test::EncodeJpeg(original, 95);
+  const Bitmap full = DecodeJpegPicture(file).Pixels;
+  for (const PictureSize size : {PictureSize{400, 300}, PictureSize{97, 61}, PictureSize{803, 611}, PictureSize{1000, 700}}) {
+    const DecodedJpeg d = DecodeJpegPicture(file, [&](PictureSize fullSize) {
+      EXPECT_EQ(fullSize, (PictureSize{803, 611}));
+      return JpegRequest{size, {}};
     });
-    EXPECT_EQ(d.Pixels.width(), c.decoded.Width) << "minimum " << c.minimum.Width << "x" << c.minimum.Height;
-    EXPECT_EQ(d.Pixels.height(), c.decoded.Height);
-    EXPECT_EQ(d.FullSize, (PictureSize{800, 600}));
-    EXPECT_EQ(d.Region, (Rect{0, 0, 800, 600}));
+    ASSERT_EQ(d.Pixels.width(), size.Width);
+    ASSERT_EQ(d.Pixels.height(), size.Height);
+    EXPECT_EQ(d.FullSize, (PictureSize{803, 611}));
+    EXPECT_EQ(d.Region, (Rect{0, 0, 803, 611}));
+    const Bitmap reference = ResampleBitmap(full, size.Width, size.Height);
+    int worst = 0;
+    for (int y = 0; y < size.Height; ++y)
+      for (int x = 0; x < size.Width; ++x) worst = std::max(worst, test::ColourDistance(d.Pixels.pixel(x, y), reference.pixel(x, y)));
+    EXPECT_LE(worst, 6) << size.Width << "x" << size.Height;
   }
 }
 
