@@ -1,6 +1,7 @@
 // Threads with a hand-over to the main thread, on both clocks: Synchronize, WaitFor serving the
 // hand-overs, the end handler on the main thread, failures inside the thread.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <memory>
@@ -200,6 +201,18 @@ TYPED_TEST(ThreadTest, PrioritiesAreAcceptedWhateverTheSystemAllows) {
   go = true;
   thread.WaitFor();
   EXPECT_EQ(thread.FatalException(), nullptr);
+}
+
+// Lowering a thread's priority needs no privilege, so the nice value it runs at can be checked.
+TEST(ThreadPriorityOnLinux, LowerRunsAtAHigherNiceValue) {
+  RealApplication app;
+  const int processNice = getpriority(PRIO_PROCESS, 0);
+  int threadNice = processNice;
+  LambdaThread thread(app, [&](LambdaThread&) { threadNice = getpriority(PRIO_PROCESS, 0); });
+  thread.SetPriority(ThreadPriority::Lower);
+  thread.Start();
+  thread.WaitFor();
+  EXPECT_EQ(threadNice, std::min(19, processNice + 5));
 }
 
 TEST(Application, OneAtATimeAndCurrent) {

@@ -32,7 +32,12 @@ Thread::~Thread() {
   Terminate();
   if (started_) {
     if (app_.IsMainThread()) WaitFor();
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    if (thread_.joinable()) {
+      if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();  // released from inside its own Execute: it ends by itself
+      else
+        thread_.join();
+    }
   }
   std::lock_guard lock(end_->mutex);
   end_->owner = nullptr;  // an end handler still queued finds nobody to call
