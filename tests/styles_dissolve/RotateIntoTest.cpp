@@ -23,7 +23,7 @@ struct Kernel {
 };
 std::vector<Kernel> Kernels() {
   std::vector<Kernel> kernels{{"scalar", rotate::CopyInnerRun}};
-  if (rotate::HasVectorRuns()) kernels.push_back({"vector", rotate::CopyInnerRunVector});
+  if (rotate::HasAvx2Runs()) kernels.push_back({"avx2", rotate::CopyInnerRunAvx2});
   return kernels;
 }
 

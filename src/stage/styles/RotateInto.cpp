@@ -158,7 +158,7 @@ void RotateIntoWith(RunCopier copier, Bitmap& target, const Bitmap& source, std:
 }  // namespace rotate
 
 void RotateInto(Bitmap& target, const Bitmap& source, std::int32_t cx, std::int32_t cy, double angle) {
-  RotateIntoWith(HasVectorRuns() ? CopyInnerRunVector : CopyInnerRun, target, source, cx, cy, angle);
+  RotateIntoWith(FastestRunCopier(), target, source, cx, cy, angle);
 }
 
 }  // namespace tavrel

@@ -66,11 +66,13 @@ struct InnerRun {
 
 // Copies the run's pixels; the scalar loop any machine runs.
 void CopyInnerRun(const InnerRun& run);
-// The same with AVX2 gathers; only where HasVectorRuns() says so.
-void CopyInnerRunVector(const InnerRun& run);
-bool HasVectorRuns();
+// The same with the source offsets worked out four at a time in AVX2; only where the machine
+// has it.
+void CopyInnerRunAvx2(const InnerRun& run);
+bool HasAvx2Runs();
 
 using RunCopier = void (*)(const InnerRun&);
+RunCopier FastestRunCopier();
 
 // RotateInto with the given copy loop for the inner runs (RotateInto picks the fastest the
 // machine has); lets the tests hold each loop to the formula.
