@@ -309,3 +309,22 @@ TEST(ProfileFile, StrayCarriageReturnIsABlankNotALineEnd) {
 
 }  // namespace
 }  // namespace tavrel
+
+namespace tavrel {
+namespace {
+
+TEST(ProfileFile, SpecialFilesReadAsEmptyWithoutWaiting) {
+  test::TestFolder folder;
+  // A pipe nobody writes to would block a plain read forever; a dangling link reads as missing.
+  ASSERT_EQ(mkfifo((folder / "pipe.002").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder / "absent", folder / "dangling.002");
+  for (const char* name : {"pipe.002", "dangling.002"}) {
+    const ProfileFile file = ProfileFile::Open(folder / name);
+    EXPECT_EQ(file.Text(), "") << name;
+    EXPECT_EQ(file.ReadInteger("Set", "ImageInterval", 3), 3);
+  }
+  EXPECT_EQ(ProfileFile::Open("/dev/zero").Text(), "");
+}
+
+}  // namespace
+}  // namespace tavrel
