@@ -20,11 +20,19 @@ std::mutex callMutex;
 std::atomic<std::int32_t> lastError{0};
 std::atomic<bool> ready{false};
 
-// Never destroyed: at program exit a host's own clean-up may still call the library after
-// this library's static objects are gone.
+// Made on first use and destroyed when the library is unloaded. Not a static object: at program
+// exit the host's own static objects (a player component among them) may still call the library,
+// and a library's unload comes after those, while its static objects would go before.
+mpegdll::Player* player = nullptr;
+
 mpegdll::Player& ThePlayer() {
-  static mpegdll::Player* player = new mpegdll::Player;
+  if (!player) player = new mpegdll::Player;
   return *player;
+}
+
+__attribute__((destructor)) void DestroyPlayer() {
+  delete player;
+  player = nullptr;
 }
 
 // Runs a state-changing call: refused with "incorrect mode" before init.
@@ -53,6 +61,7 @@ MPEGDLL_EXPORT bool init() {
   std::lock_guard lock(callMutex);
   // mpg123_init is a no-op in current releases and needed by older ones.
   bool ok = mpg123_init() == MPG123_OK;
+  if (ok) ThePlayer();  // made here, under the lock, before any query can see `ready`
   ready = ok;
   lastError = ok ? mpeg::ErrorNone : mpeg::ErrorDecoder;
   return ok;

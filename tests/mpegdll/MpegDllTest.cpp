@@ -279,6 +279,8 @@ TEST_F(MpegDllTest, ModeIsPlayingUntilTheEndAndPausedWhenPaused) {
   stream.SetHold(false);
   ASSERT_TRUE(WaitForEnd(ended));
   EXPECT_EQ(lib.GetPlayerMode(), ModeEnded);
+  lib.Close();  // while the stream the callbacks read still exists
+  EXPECT_TRUE(stream.closed);
 }
 
 TEST_F(MpegDllTest, StopEndsPlaybackWithoutTheEndFlag) {
@@ -299,6 +301,8 @@ TEST_F(MpegDllTest, StopEndsPlaybackWithoutTheEndFlag) {
   EXPECT_EQ(lib.LastError(), 0);
   EXPECT_EQ(lib.GetPlayerMode(), ModeOpen);
   EXPECT_EQ(ended, 0);
+  lib.Close();
+  EXPECT_TRUE(stream.closed);
 }
 
 TEST_F(MpegDllTest, CallsInTheWrongModeReportIncorrectMode) {
