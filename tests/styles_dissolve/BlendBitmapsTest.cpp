@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "TestPictures.h"
+#include "stage/styles/BlendRuns.h"
 
 namespace tavrel {
 namespace {
@@ -33,6 +37,30 @@ TEST(BlendBitmaps, EveryPairOfBytesAtEveryPercentageMatchesTheTwoTruncatedShares
       const std::uint32_t t = start.row(0)[i], s = picture.row(0)[i];
       const std::uint32_t expected = (t * (100 - q)) / 100 + (s * q) / 100;
       ASSERT_EQ(screen.row(0)[i], expected) << "t=" << t << " s=" << s << " q=" << q;
+    }
+  }
+}
+
+// Each byte loop on its own, so the one this machine does not pick for BlendBitmaps is held to
+// the same account: every pair of bytes at every percentage, with a tail of odd length.
+TEST(BlendBitmaps, EachByteLoopMatchesTheTwoTruncatedShares) {
+  using Loop = void (*)(std::uint8_t*, const std::uint8_t*, std::size_t, std::uint8_t);
+  std::vector<std::pair<const char*, Loop>> loops{{"portable", blend::BlendRun}};
+  if (blend::HasAvx2Blend()) loops.push_back({"avx2", blend::BlendRunAvx2});
+  const std::size_t count = 65536 + 45;
+  std::vector<std::uint8_t> start(count), picture(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    start[i] = static_cast<std::uint8_t>(i & 0xFF);
+    picture[i] = static_cast<std::uint8_t>((i >> 8) & 0xFF);
+  }
+  for (const auto& [name, loop] : loops) {
+    for (std::uint32_t q = 0; q <= 100; ++q) {
+      std::vector<std::uint8_t> screen = start;
+      loop(screen.data(), picture.data(), count, static_cast<std::uint8_t>(q));
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t t = start[i], s = picture[i];
+        ASSERT_EQ(screen[i], (t * (100 - q)) / 100 + (s * q) / 100) << name << " t=" << t << " s=" << s << " q=" << q;
+      }
     }
   }
 }
