@@ -1,0 +1,59 @@
+// A window of the platform layer's window interface (platform/Window.h) over an SDL window's
+// surface.
+//
+// Paints follow the interface's contract exactly: Invalidate collects rectangles, Update hands
+// them to OnPaint as the clip, Present copies pixels into the window surface only inside that
+// clip, and only those rectangles are sent to the screen (SDL_UpdateWindowSurfaceRects). Nothing
+// is ever erased, so a frame that changed one rectangle puts only that rectangle on the screen.
+// Set SDL_HINT_FRAMEBUFFER_ACCELERATION to "0" before the window is made: the surface is then
+// plain shared memory, which is what makes small updates cheap.
+//
+// The owner feeds it the window's SDL events through HandleWindowEvent (exposure repaints the
+// whole window, a new size fires OnResize). Main thread only. The SDL window is owned unless it
+// was made from a foreign window the owner keeps.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/Window.h"
+
+namespace tavrel {
+
+class SdlWindow final : public Window {
+ public:
+  // Takes ownership of `window` (destroyed with this object).
+  explicit SdlWindow(SDL_Window* window);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  Rect ClientRect() const override;
+  void Invalidate(const Rect& area) override;
+  void Update() override;
+  void Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) override;
+
+  SDL_Window* Handle() const { return window_; }
+  std::uint32_t Id() const { return SDL_GetWindowID(window_); }
+  // Window events of this window: exposure, size changes.
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+
+  // Counts, for measurements: paints and the pixels sent to the screen.
+  std::uint64_t Paints() const { return paints_; }
+  std::uint64_t PixelsPresented() const { return pixelsPresented_; }
+
+ private:
+  SDL_Surface* Surface();
+  void CopyInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area,
+                std::optional<Colour> leaveOut);
+
+  SDL_Window* window_;
+  std::vector<Rect> pending_;
+  std::vector<Rect> painting_;
+  std::vector<SDL_Rect> updateRects_;
+  std::uint64_t paints_ = 0;
+  std::uint64_t pixelsPresented_ = 0;
+};
+
+}  // namespace tavrel

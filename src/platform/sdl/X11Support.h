@@ -1,0 +1,38 @@
+// The few X11 services the SDL backend needs beyond SDL: the window in front and bringing one
+// back (EWMH _NET_ACTIVE_WINDOW), a check that a foreign window exists, and an X error handler
+// that records errors instead of ending the process.
+//
+// Xlib's default error handler ends the process on any error. A preview draws into a window it
+// does not own, which may be destroyed at any moment, so every request on it may fail with
+// BadWindow or BadDrawable: InstallX11ErrorRecorder (before SDL_Init) makes such failures a
+// recorded fact the loop looks at. All of this is X11 only; on Wayland the calls answer 0/false.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace tavrel {
+
+// Installs the recording error handler once for the process.
+void InstallX11ErrorRecorder();
+// How many BadWindow or BadDrawable errors were recorded so far.
+std::uint64_t X11WindowErrors();
+
+// Whether `window` exists on the display $DISPLAY names (false without a display).
+bool X11WindowExists(std::int64_t window);
+// The window's size on the screen; false when it cannot be read.
+bool X11WindowSize(std::int64_t window, int& width, int& height);
+
+// The window the window manager says is in front (_NET_ACTIVE_WINDOW), 0 when unknown.
+std::int32_t X11ActiveWindow();
+// Asks the window manager to bring `window` to the front; false without an X display.
+bool X11ActivateWindow(std::int32_t window);
+
+// Asks SDL's own X connection for the structure events of `window` (a foreign window SDL draws
+// into), so its destruction arrives as an SDL_SYSWMEVENT.
+bool X11WatchForeignWindow(SDL_Window* sdlWindow, std::int64_t window);
+// Whether `event` (an SDL_SYSWMEVENT) says that `window` was destroyed.
+bool X11IsDestroyOf(const SDL_Event& event, std::int64_t window);
+
+}  // namespace tavrel

@@ -1,0 +1,186 @@
+# Shared steps of the show's and the preview's end-to-end tests; sourced, never run on its own.
+#
+# A test sources this file with the build's bin folder as $1, then:
+#   show_setup                   a private X display (1280x720) with a window manager, a saver
+#                                folder $SAVER with the program ($SAVER/tavrel), two pictures of
+#                                known colours (red.bmp, blue.bmp) and the helpers built in $WORK
+#   write_settings               the settings file $SAVER/tavrel.002 from standard input
+#   start_saver ARGS...          runs the saver in the background; $APP is its pid
+#   wait_for_show                waits for the full-screen window; $WIN is its id
+#   show_colour_at X Y           the colour "r,g,b" of one pixel of the whole screen
+#   eventually SECONDS CMD...    runs CMD until it succeeds
+#   ends_within SECONDS          the saver ends within SECONDS, with status 0
+#   still_running                the saver is still there
+# Everything is removed and every process started here is ended when the test exits.
+set -euo pipefail
+
+BIN=${1:?usage: $0 <build bin folder>}
+TAVREL=$BIN/tavrel
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+ARTIFACTS=${TAVREL_E2E_ARTIFACTS:-$BIN/../e2e-artifacts}
+
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -n ${WORK:-} && -f $WORK/saver.log ]] && sed 's/^/  saver: /' "$WORK/saver.log" >&2
+  exit 1
+}
+
+PIDS=()
+cleanup() {
+  local pid
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${PIDS[i]}
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  [[ -n ${WORK:-} ]] && rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A display number from our pid, moved on while its lock file says it is taken.
+free_display() {
+  local n=$((300 + $$ % 600))
+  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
+  echo ":$n"
+}
+
+show_setup() {
+  [[ -x $TAVREL ]] || fail "no program at $TAVREL"
+  WORK=$(mktemp -d /tmp/tavrel-show-e2e.XXXXXX)
+  SAVER=$WORK/saver
+  mkdir -p "$SAVER" "$WORK/config" "$WORK/runtime" "$WORK/data"
+  chmod 700 "$WORK/runtime"
+  cp "$TAVREL" "$SAVER/tavrel"
+  export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime XDG_DATA_HOME=$WORK/data
+  export NO_AT_BRIDGE=1 GTK_THEME=Adwaita GSETTINGS_BACKEND=memory SDL_AUDIODRIVER=dummy
+  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+
+  # Pictures as large as the screen, so they cover it whatever the fitting does.
+  convert -size 1280x720 xc:'#ff0000' -type TrueColor BMP3:"$SAVER/red.bmp"
+  convert -size 1280x720 xc:'#0000ff' -type TrueColor BMP3:"$SAVER/blue.bmp"
+  cc -O1 -o "$WORK/host_window" "$HERE/host_window.c" -lX11 || fail "cannot build the host window helper"
+  cc -O1 -o "$WORK/cursor_state" "$HERE/cursor_state.c" -lX11 -lXfixes || fail "cannot build the cursor helper"
+
+  export DISPLAY
+  DISPLAY=$(free_display)
+  Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  PIDS+=($!)
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  sleep 0.3
+}
+
+# Writes the settings file from standard input, turning line ends into CRLF as the builder does.
+write_settings() { sed 's/$/\r/' >"$SAVER/tavrel.002"; }
+
+# A settings file with the two pictures, a quick transition and the given exit switches:
+# settings_with MOUSEMOVE MOUSEPRESS KEYBOARD SHOWCURSOR ESCONLY [INTERVAL]
+settings_with() {
+  write_settings <<S
+[Set]
+ScrName=E2E
+ImageInterval=${6:-30}
+EffectSpeed2=1
+RandomImage=0
+ImageSize=0
+BackgroundColor=0
+PlayMusic=0
+ShowSplash=0
+Back_Mode_UseColor=1
+MouseMove=$1
+MousePress=$2
+KeyboardPress=$3
+ShowCursor=$4
+OnlyEscKeyExit=$5
+[Caption]
+ForceHide=1
+Position=0
+[Pictures]
+$SAVER/red.bmp=1
+$SAVER/blue.bmp=1
+S
+}
+
+start_saver() {
+  (cd "$SAVER" && exec ./tavrel "$@") >>"$WORK/saver.log" 2>&1 &
+  APP=$!
+  PIDS+=("$APP")
+}
+
+wait_for_show() {
+  WIN=""
+  for _ in $(seq 100); do
+    WIN=$(xdotool search --onlyvisible --name '^Screen Show$' 2>/dev/null | head -n 1 || true)
+    [[ -n $WIN ]] && break
+    kill -0 "$APP" 2>/dev/null || fail "the saver ended without a show"
+    sleep 0.1
+  done
+  [[ -n $WIN ]] || fail "no show window within 10 s"
+}
+
+# The colour of one pixel of the screen as "r,g,b".
+show_colour_at() {
+  import -window root "$WORK/.screen.png" 2>/dev/null || return 1
+  convert "$WORK/.screen.png" -format '%[fx:int(255*p{'"$1,$2"'}.r)],%[fx:int(255*p{'"$1,$2"'}.g)],%[fx:int(255*p{'"$1,$2"'}.b)]' info:
+}
+
+screen_shows() { [[ $(show_colour_at "$1" "$2") == "$3" ]]; }
+
+# Whether every given point of one screenshot has the colour $1: screen_shows_all "r,g,b" X Y ...
+screen_shows_all() {
+  local colour=$1 fx="" x y
+  shift
+  import -window root "$WORK/.screen.png" 2>/dev/null || return 1
+  while [[ $# -gt 1 ]]; do
+    x=$1 y=$2
+    shift 2
+    fx+='%[fx:int(255*p{'"$x,$y"'}.r)],%[fx:int(255*p{'"$x,$y"'}.g)],%[fx:int(255*p{'"$x,$y"'}.b)] '
+  done
+  local seen
+  seen=$(convert "$WORK/.screen.png" -format "$fx" info:)
+  for c in $seen; do [[ $c == "$colour" ]] || return 1; done
+}
+
+# Waits until the first picture (red) covers the whole screen: the first transition has ended.
+wait_for_first_picture() {
+  eventually 10 screen_shows_all "255,0,0" 0 0 640 360 1279 719 0 719 1279 0 ||
+    fail "the first picture did not cover the screen"
+}
+
+eventually() {
+  local seconds=$1
+  shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+still_running() { kill -0 "$APP" 2>/dev/null; }
+
+# The saver ends within $1 seconds (tenths allowed), with status 0.
+ends_within() {
+  local tenths
+  tenths=$(awk -v s="$1" 'BEGIN { printf "%d", s * 10 }')
+  for _ in $(seq "$tenths"); do
+    if ! kill -0 "$APP" 2>/dev/null; then
+      local status=0
+      wait "$APP" || status=$?
+      [[ $status -eq 0 ]] || fail "the saver ended with status $status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the saver was still running $1 s later"
+}
+
+# Sends keys to the show window once it has the focus.
+press() { xdotool windowfocus --sync "$WIN" key "$@"; }
+
+screenshot() {
+  mkdir -p "$ARTIFACTS"
+  import -window root "$ARTIFACTS/$1.png"
+}
