@@ -46,11 +46,10 @@ void crumble(std::int32_t reach, std::int32_t side, std::int32_t across, bool fr
     for (std::int32_t i = k.n; i >= 1; --i) {
       const std::uint32_t limit = i <= k.t ? 1 : 0;
       const bool placed = Random(static_cast<std::uint32_t>(i)) <= limit;
-      if (placed) {
-        if (openSince[std::size_t(i)] < 0) openSince[std::size_t(i)] = a;
-      } else if (openSince[std::size_t(i)] >= 0) {
-        close(i, lastBand);
-      }
+      std::int32_t& open = openSince[std::size_t(i)];
+      // Written so that only the closing of a run branches; placing is a coin toss.
+      if (!placed && open >= 0) close(i, lastBand);
+      open = placed ? (open < 0 ? a : open) : -1;
     }
     lastBand = a;
   }
