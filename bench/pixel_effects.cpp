@@ -7,9 +7,11 @@
 // picture copied through it. The random styles start every frame from the same generator state.
 //
 // After the usual table the program prints each frame's time as a multiple of the floor of its
-// size. Run: tavrel_bench_pixel_effects [--benchmark_filter=...]
+// size, wall-clock and CPU time (the median where --benchmark_repetitions is given). Run:
+//   tavrel_bench_pixel_effects [--benchmark_filter=...] [--benchmark_repetitions=3]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -85,9 +87,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With --benchmark_repetitions the median stands for the name; otherwise the one run.
     for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      times_.push_back({r.benchmark_name(), r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()});
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type != Run::RT_Iteration && !median) continue;
+      const std::string name = r.run_name.str();
+      auto known = std::find_if(times_.begin(), times_.end(), [&](const Timing& t) { return t.name == name; });
+      if (known == times_.end()) {
+        times_.push_back({name, r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()});
+      } else if (median) {
+        known->real = r.GetAdjustedRealTime();
+        known->cpu = r.GetAdjustedCPUTime();
+      }
     }
   }
   void Finalize() override {
