@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "PictureTestSupport.h"
@@ -119,6 +121,9 @@ struct OriginCase {
   std::int32_t fittedHeight;  // height of FittedRect
   std::optional<Point> origin;
 };
+void PrintTo(const OriginCase& c, std::ostream* os) {
+  *os << "placement " << int(c.position) << " at " << c.x << "," << c.y << ", picture height " << c.fittedHeight;
+}
 
 class CaptionOrigins : public testing::TestWithParam<OriginCase> {};
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ struct BmpCase {
   const char* file;
   bool oneBit;
 };
+void PrintTo(const BmpCase& c, std::ostream* os) { *os << c.file; }
 
 class BmpVariants : public testing::TestWithParam<BmpCase> {};
 
@@ -111,6 +113,7 @@ struct JpegCase {
   const char* file;
   bool grey;
 };
+void PrintTo(const JpegCase& c, std::ostream* os) { *os << c.file; }
 
 class JpegKinds : public testing::TestWithParam<JpegCase> {};
 
@@ -205,6 +208,7 @@ struct HostileCase {
   const char* format;
   const char* expectedInMessage;
 };
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file << " as " << c.format; }
 
 void DecodeAs(const std::string& format, const std::vector<std::uint8_t>& bytes) {
   if (format == "jpeg") DecodeJpegPicture(bytes);

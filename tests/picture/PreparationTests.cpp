@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct FitCase {
   FitAction action;
   PictureSize fitted;
 };
+void PrintTo(const FitCase& c, std::ostream* os) {
+  *os << "mode " << int(c.mode) << ", " << c.picture.Width << "x" << c.picture.Height;
+}
 
 class Fitting : public testing::TestWithParam<FitCase> {};
 
