@@ -62,7 +62,8 @@ using RestartProc = std::int32_t (*)();
 using StopProc = std::int32_t (*)();
 using SetPriorityProc = std::int32_t (*)(std::int32_t level);
 using SetOutputDeviceProc = std::int32_t (*)(std::int32_t device, const char* outFile);
-using PlayProc = std::int32_t (*)(std::int32_t startPos, std::int32_t endPos, std::uint8_t* endFlag);
+using PlayProc = std::int32_t (*)(std::int32_t startPos, std::int32_t endPos,
+                                  std::uint8_t* endFlag);
 using CloseProc = std::int32_t (*)();
 using GetFrequencyProc = std::int32_t (*)();
 using GetBitrateProc = std::int32_t (*)();

@@ -138,8 +138,8 @@ TOutputDevice TMPEGPlayer::OutputDevice() const {
 void TMPEGPlayer::SetOutputDevice(TOutputDevice value) {
   if (value == OutputDevice()) return;
   // A PCM file needs its name first; without one the samples go to the sound output.
-  deviceCode_ = value == TOutputDevice::pcmfile && !outFilename_.empty() ? mpeg::DevicePcmFile
-                                                                         : mpeg::DeviceDefaultOutput;
+  const bool toFile = value == TOutputDevice::pcmfile && !outFilename_.empty();
+  deviceCode_ = toFile ? mpeg::DevicePcmFile : mpeg::DeviceDefaultOutput;
 }
 
 void TMPEGPlayer::CheckLoaded() const {

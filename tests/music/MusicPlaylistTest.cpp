@@ -22,7 +22,8 @@ class MusicPlaylistTest : public ::testing::Test {
   void SetUp() override {
     fake.Reset();
     mediaLog = std::make_shared<test::MediaLog>();
-    SetMediaControlFactory([log = mediaLog] { return std::make_unique<test::FakeMediaControl>(log); });
+    SetMediaControlFactory(
+        [log = mediaLog] { return std::make_unique<test::FakeMediaControl>(log); });
     AfterCreateMPEGPlayer = [this](TMPEGPlayer& player) { player.SetPathToDLL(libraryFolder); };
     TSaverSetting& settings = Settings();
     savedSettings = {settings.MusicList, settings.PlayMusic, settings.RandomMusic,
