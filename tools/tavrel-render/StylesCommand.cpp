@@ -63,8 +63,8 @@ int RunStyles(const std::vector<std::string>& arguments) {
                                              : BrightPatternPicture(cell);
 
   // Labels scale with the cells, within reason.
-  const Font label = labelFont(std::clamp(cell.Height / 7, 11, 18), false);
-  const Font title = labelFont(std::clamp(cell.Height / 5, 13, 22), true);
+  const Font label = labelFont(std::clamp(cell.Height / 5, 12, 20), false);
+  const Font title = labelFont(std::clamp(cell.Height / 4, 14, 26), true);
   const std::string heading = "Transition styles 1 to 127, each at 25, 50 and 75 percent";
   const TextExtent labelSize = MeasureText(label, "127  ");
   const TextExtent titleSize = MeasureText(title, heading);
