@@ -20,6 +20,10 @@ class RenderErrorsTest : public ToolTest {
     fs::create_directories(Path("saver"));
     std::ofstream(Path("saver/saver.002")) << "[Set]\nImageInterval=1\n[Pictures]\n../a.bmp=1\n";
     std::ofstream(Path("saver/settings.ini")) << "[Set]\n";
+    fs::create_directories(Path("earlier-show"));
+    std::ofstream(Path("earlier-show/0000100.png")) << "a frame of an earlier run";
+    fs::create_directories(Path("earlier-transition"));
+    std::ofstream(Path("earlier-transition/050.png")) << "a frame of an earlier run";
   }
 };
 
@@ -97,6 +101,13 @@ TEST_F(RenderErrorsTest, EachFaultIsOneLineWithExitCodeTwoAndNothingWritten) {
        "--out names a file, not a folder"},
       {Show({"--settings", "saver/saver.002", "--seconds", "1", "--gif", "nowhere/s.gif"}),
        "the folder of --gif does not exist"},
+      {Transition({"--out", "anim.png"}), "--out must name a .gif file or a folder (ending in /), not \"anim.png\""},
+      {{"styles", "--out", "sheet.gif"}, "--out must name a .png file"},
+      {Show({"--settings", "saver/saver.002", "--seconds", "1", "--gif", "show.png"}), "--gif must name a .gif file"},
+      // A folder with frames of an earlier run: the two would mix.
+      {{"show", "--settings", "saver/saver.002", "--size", "8x6", "--seconds", "1", "--out", "earlier-show"},
+       "--out already holds frames (earlier-show/0000100.png)"},
+      {Transition({"--out", "earlier-transition/"}), "--out already holds frames (earlier-transition/050.png)"},
   };
   const std::set<std::string> before = Listing();
   for (const ErrorCase& c : cases) {

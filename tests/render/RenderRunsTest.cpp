@@ -60,6 +60,34 @@ TEST_F(RenderRunsTest, TransitionWritesEveryStepFromTheStartPictureToTheIncoming
   EXPECT_FALSE(AllPixels(middle, kRed));
 }
 
+TEST_F(RenderRunsTest, TransitionHasOneFramePerStepOfItsPacing) {
+  WriteBmpFile(Path("red.bmp"), Bitmap(20, 10, kRed));
+  WriteBmpFile(Path("green.bmp"), Bitmap(20, 10, kGreen));
+  struct Case {
+    std::string style, step;
+    std::size_t frames;
+    std::string last;
+  };
+  const std::vector<Case> cases = {
+      {"3", "0", 101, "100.png"},    // step 0 counts as 1
+      {"3", "6", 18, "100.png"},     // 0, 6, ..., 96, then 100
+      {"3", "1000", 2, "100.png"},   // above 100 counts as 100
+      {"0", "4", 1, "100.png"},      // style 0 shows the picture at once
+  };
+  for (const Case& c : cases) {
+    const std::string out = "style" + c.style + "-step" + c.step + "/";
+    const ToolResult r = Run({"transition", "--style", c.style, "--step", c.step, "--start", "red.bmp", "--picture",
+                              "green.bmp", "--size", "20x10", "--out", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> files = Files(folder_ / out);
+    ASSERT_EQ(files.size(), c.frames) << out;
+    EXPECT_EQ(files.back(), c.last) << out;
+    EXPECT_TRUE(AllPixels(ReadPng(Path(out + c.last)), kGreen)) << out;
+  }
+  // A step that changes nothing on screen (a wipe at 1 percent of 20 pixels) repeats the frame before.
+  EXPECT_TRUE(AllPixels(ReadPng(Path("style3-step0/001.png")), kRed));
+}
+
 TEST_F(RenderRunsTest, TransitionAsAnimatedGifHasOneImagePerStep) {
   WriteBmpFile(Path("red.bmp"), Bitmap(24, 16, kRed));
   WriteBmpFile(Path("green.bmp"), Bitmap(24, 16, kGreen));

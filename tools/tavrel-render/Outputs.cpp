@@ -1,5 +1,7 @@
 #include "Outputs.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -28,10 +30,26 @@ void CheckFileTarget(const std::string& option, const std::string& path) {
   if (fs::is_directory(target, ignored)) throw UsageError(option + " names a folder, not a file: " + path);
 }
 
-void CheckFolderTarget(const std::string& option, const std::string& path) {
+void CheckExtension(const std::string& option, const std::string& path, const std::string& extension,
+                    const std::string& alternative) {
+  std::string name = fs::path(path).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (name.size() > extension.size() && name.ends_with(extension)) return;
+  throw UsageError(option + " must name a " + extension + " file" + alternative + ", not \"" + path + "\"");
+}
+
+void CheckFolderTarget(const std::string& option, const std::string& path, std::size_t digits) {
   std::error_code ignored;
-  if (fs::exists(path, ignored) && !fs::is_directory(path, ignored)) {
-    throw UsageError(option + " names a file, not a folder: " + path);
+  if (!fs::exists(path, ignored)) return;
+  if (!fs::is_directory(path, ignored)) throw UsageError(option + " names a file, not a folder: " + path);
+  for (const auto& entry : fs::directory_iterator(path, ignored)) {
+    const std::string name = entry.path().filename().string();
+    const bool isFrame = name.size() == digits + 4 && name.ends_with(".png") &&
+                         std::all_of(name.begin(), name.begin() + std::ptrdiff_t(digits),
+                                     [](unsigned char c) { return std::isdigit(c); });
+    if (isFrame) {
+      throw UsageError(option + " already holds frames (" + InFolder(path, name) + "); choose an empty folder");
+    }
   }
 }
 

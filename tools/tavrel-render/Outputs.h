@@ -20,8 +20,12 @@ namespace tavrel::render {
 bool NamesFolder(const std::string& out);
 // Throws UsageError unless a file can be made at `path`: its folder exists and it is not a folder.
 void CheckFileTarget(const std::string& option, const std::string& path);
-// Throws UsageError unless `path` is a folder or can become one (nothing else by that name).
-void CheckFolderTarget(const std::string& option, const std::string& path);
+// Throws UsageError unless the file name ends in `extension` (any case), e.g. ".gif".
+void CheckExtension(const std::string& option, const std::string& path, const std::string& extension,
+                    const std::string& alternative = "");
+// Throws UsageError unless `path` is a folder or can become one (nothing else by that name), and
+// holds no frames yet: a file named like one (`digits` digits and ".png") would mix two runs.
+void CheckFolderTarget(const std::string& option, const std::string& path, std::size_t digits);
 // Makes the folder (and its parents); throws UsageError naming it on failure.
 void MakeFolder(const std::string& option, const std::string& path);
 // `folder` + "/" + `name`, without doubling the slash.

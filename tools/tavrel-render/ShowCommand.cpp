@@ -64,9 +64,12 @@ int RunShow(const std::vector<std::string>& arguments) {
   const auto seed = std::uint32_t(options.Number("--seed", 0, 0xFFFFFFFFu, 0));
   const std::string programPath = ProgramPathFor(options.Text("--settings"));
   const std::string& out = options.Text("--out");
-  CheckFolderTarget("--out", out);
+  CheckFolderTarget("--out", out, 7);
   const std::optional<std::string> gifName = options.Optional("--gif");
-  if (gifName) CheckFileTarget("--gif", *gifName);
+  if (gifName) {
+    CheckExtension("--gif", *gifName, ".gif");
+    CheckFileTarget("--gif", *gifName);
+  }
 
   try {
     LoadSaverDataFor(programPath);

@@ -55,6 +55,7 @@ int RunStyles(const std::vector<std::string>& arguments) {
   if (options.Has("--start") != options.Has("--picture")) {
     throw UsageError("--start and --picture go together: give both or neither");
   }
+  CheckExtension("--out", out, ".png");
   CheckFileTarget("--out", out);
 
   Bitmap start = options.Has("--start") ? PreparePictureFile("--start", options.Text("--start"), cell)

@@ -1,8 +1,8 @@
 // tavrel-render transition: every frame of one transition, as a stage in a headless window
 // presents it. The stage is set up as the slideshow sets it up (black, filling the window,
 // centred, no stretching); it first shows the start picture (style 0), then runs the transition
-// to the incoming picture with the real pacing on a virtual clock, and each paint of the window
-// is one frame, named by the Progress it shows.
+// to the incoming picture with the real pacing on a virtual clock, and after each step the
+// window's image is one frame, named by the Progress of that step.
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -58,8 +58,9 @@ int RunTransition(const std::vector<std::string>& arguments) {
   const std::string& out = options.Text("--out");
   const bool toFolder = NamesFolder(out);
   if (toFolder) {
-    CheckFolderTarget("--out", out);
+    CheckFolderTarget("--out", out, 3);
   } else {
+    CheckExtension("--out", out, ".gif", " or a folder (ending in /)");
     CheckFileTarget("--out", out);
   }
   Bitmap start = PreparePictureFile("--start", options.Text("--start"), size);
@@ -94,17 +95,19 @@ int RunTransition(const std::vector<std::string>& arguments) {
       WritePngFile(InFolder(out, name), frame);
     }
   });
-  // A failure to write is kept and reported after the run: inside a paint it would be
-  // swallowed by the stage like any failure of the show.
+  // One frame per step: what the window shows once the step's frame has been composed and
+  // painted (a step that changes nothing on screen, like the first ones of a slow wipe, shows
+  // the frame before it). A failure to write is kept and reported after the run: inside the
+  // pacing it would be swallowed like any failure of the show.
   std::exception_ptr failure;
-  AfterEachPaint(window, [&] {
+  stage.OnProgress = [&](TCustomTavrelscreen&) {
     if (failure) return;
     try {
       frames.Offer(stage.Progress(), window.Surface());
     } catch (...) {
       failure = std::current_exception();
     }
-  });
+  };
 
   stage.Picture().SetGraphic(std::move(incoming));
   stage.SetStyle(style);
