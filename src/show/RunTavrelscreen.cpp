@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "music/MusicPlaylist.h"
 #include "platform/system/Random.h"
 #include "settings/Catalogue.h"
 #include "settings/PathHelpers.h"
@@ -77,6 +78,7 @@ void TRunTavrelscreen::ApplySettings() {
   const TSaverSetting& s = Settings();
   TCustomTavrelscreen& stage = *stage_;
 
+  SetUseMediaPlayerForMp3(s.MediaPlayerMp3);
   stage.FitMode = s.ImageSize;
   stage.SetColor(s.BackgroundColor);
 

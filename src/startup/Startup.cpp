@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "music/MusicPlaylist.h"
 #include "platform/system/Random.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "settings/Catalogue.h"
@@ -66,6 +67,8 @@ void LoadSaverData() {
 }
 
 void LoadSaverDataFor(const std::string& programPath) {
+  // LoadSettings hands the choice of MP3 player to the music module.
+  SetMediaPlayerMp3Hook(&SetUseMediaPlayerForMp3);
   PrepareSettingsFileFor(programPath);
   ReadCatalogue();
   LoadSettings();
