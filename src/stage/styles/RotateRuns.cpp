@@ -11,14 +11,29 @@
 
 namespace tavrel::rotate {
 
+// The source is read along a turned line that the hardware prefetcher cannot follow, so the
+// copy loops ask early for the line about PrefetchAhead pixels further along the run: its
+// byte distance is nearly constant, worked out once per run. A prefetch never faults, so a
+// point beyond the run or the source needs no care.
+constexpr std::int64_t PrefetchAhead = 256;
+
+std::intptr_t PrefetchDelta(const InnerRun& run) {
+  const std::int64_t across = (PrefetchAhead * run.C) >> FracBits, down = (PrefetchAhead * run.S) >> FracBits;
+  return static_cast<std::intptr_t>(down * std::int64_t(run.stride) + 3 * across);
+}
+
 void CopyInnerRun(const InnerRun& run) {
   std::int64_t u = run.u, v = run.v;
+  [[maybe_unused]] const std::uintptr_t ahead = std::uintptr_t(PrefetchDelta(run));
   for (std::int32_t k = 0; k < run.count; ++k, u += run.C, v += run.S) {
     if (Undecided(u) || Undecided(v)) [[unlikely]] {
       CopyByFormula(run, k);
       continue;
     }
     const std::uint8_t* from = run.source + std::size_t(v >> FracBits) * run.stride + 3 * std::size_t(u >> FracBits);
+#if defined(__GNUC__) || defined(__clang__)
+    if ((k & 3) == 0) __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(from) + ahead));
+#endif
     std::memcpy(run.out + 3 * std::size_t(k), from, 3);
   }
 }
@@ -39,17 +54,6 @@ InnerRun Part(const InnerRun& run, std::int32_t k, std::int32_t count) {
   part.dx = run.dx + k;
   part.count = count;
   return part;
-}
-
-// The source is read along a turned line that the hardware prefetcher cannot follow, so the
-// vector loops ask early for the line about PrefetchAhead pixels further along the run: its
-// byte distance is nearly constant, worked out once per run. A prefetch never faults, so a
-// point beyond the run or the source needs no care.
-constexpr std::int64_t PrefetchAhead = 256;
-
-std::intptr_t PrefetchDelta(const InnerRun& run) {
-  const std::int64_t across = (PrefetchAhead * run.C) >> FracBits, down = (PrefetchAhead * run.S) >> FracBits;
-  return static_cast<std::intptr_t>(down * std::int64_t(run.stride) + 3 * across);
 }
 
 bool HasAvx2Runs() {
