@@ -10,18 +10,6 @@ namespace tavrel {
 
 namespace {
 
-Font CaptionFontOf(const StageFont& f) {
-  Font font;
-  font.Name = f.Name;
-  font.Size = f.Size;
-  font.Color = f.Color;
-  font.Bold = f.Bold;
-  font.Italic = f.Italic;
-  font.Underline = f.Underline;
-  font.StrikeOut = f.StrikeOut;
-  return font;
-}
-
 // The preparation's view of the stage. LastPicture's bitmap is moved in and back out again, so a
 // 4K picture is never copied just to be looked at.
 PreparationStage Describe(TCustomTavrelscreen& stage) {
@@ -36,7 +24,7 @@ PreparationStage Describe(TCustomTavrelscreen& stage) {
                           ? &stage.BackFillPicture->Graphic()
                           : nullptr;
   p.CaptionText = stage.CaptionText;
-  p.CaptionFont = CaptionFontOf(stage.CaptionFont);
+  p.CaptionFont = stage.CaptionFont;
   p.CaptionPosition = stage.CaptionPosition;
   p.CaptionX = stage.CaptionX;
   p.CaptionY = stage.CaptionY;

@@ -32,6 +32,7 @@
 
 #include "platform/Window.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PictureHolder.h"
 #include "platform/runtime/Thread.h"
@@ -44,14 +45,6 @@ class TAnimateThread;
 enum class TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
 // How a control follows its parent: not at all, or filling its client area.
 enum class TAlign : std::uint8_t { alNone, alClient };
-
-// The caption font as the settings describe it; the picture preparation turns it into glyphs.
-struct StageFont {
-  std::string Name = "MS Sans Serif";
-  std::int32_t Size = 8;  // points
-  Colour Color = 0;
-  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
-};
 
 using TNotifyEvent = std::function<void(TCustomTavrelscreen& Sender)>;
 using TCustomDrawEvent = std::function<void(TCustomTavrelscreen& Sender, Bitmap& Picture, Bitmap& Screen)>;
@@ -145,7 +138,7 @@ class TCustomTavrelscreen {
   std::unique_ptr<PictureHolder> LastPicture;
   bool PreviewPadding = false;
   std::string CaptionText;
-  StageFont CaptionFont;
+  Font CaptionFont;  // drawn by the picture preparation
   std::uint8_t CaptionPosition = 0;  // 0..5
   std::int32_t CaptionX = 0, CaptionY = 0;
   bool RandomPlacement = false;
