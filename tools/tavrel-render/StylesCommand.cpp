@@ -104,7 +104,7 @@ int RunStyles(const std::vector<std::string>& arguments) {
              {x + std::int32_t(i) * (cell.Width + kCellGap), y + labelSize.Height + kLabelGap});
     }
   }
-  WritePngFile(out, sheet);
+  WritePngFile(out, sheet, PngCompression::Small);
   return 0;
 }
 

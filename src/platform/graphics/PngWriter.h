@@ -13,6 +13,10 @@
 
 namespace tavrel {
 
-void WritePngFile(const std::string& fileName, const Bitmap& bitmap);
+// How hard zlib works: Fast for many frames (photographs barely compress anyway; a fraction of
+// the time for a few percent more bytes), Small for a single picture that is kept.
+enum class PngCompression { Fast, Small };
+
+void WritePngFile(const std::string& fileName, const Bitmap& bitmap, PngCompression compression = PngCompression::Fast);
 
 }  // namespace tavrel
