@@ -5,19 +5,23 @@
 source "$(dirname "$0")/show_support/common.sh"
 show_setup
 settings_with 0 0 0 0 0 30
-coproc HOST { "$WORK/host_window" 152 112; }
+coproc HOST { "$WORK/host_window" 152 112 2>>"$WORK/helpers.log"; }
 PIDS+=("$HOST_PID")
 read -r host <&"${HOST[0]}"
-read -r hx hy < <(xwininfo -id "$host" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
+# Where the host lies on the screen now (the window manager frames it a moment after it maps).
+host_origin() { xwininfo -id "$host" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
+host_filled() {
+  read -r hx hy < <(host_origin)
+  # The picture is wider than the host: fitted, it spans the host from side to side (the fit may
+  # leave a column at either edge).
+  screen_shows_all "255,0,0" $((hx + 3)) $((hy + 56)) $((hx + 76)) $((hy + 56)) $((hx + 148)) $((hy + 56))
+}
 
 start_saver /p "$host"
-eventually 10 screen_shows $((hx + 76)) $((hy + 56)) "255,0,0" || fail "the preview did not draw into the host"
+eventually 10 host_filled || { screenshot preview_host_failed; fail "the preview did not fill the host"; }
 screenshot preview_host
-for point in "$hx $hy" "$((hx + 151)) $((hy + 111))"; do
-  # shellcheck disable=SC2086
-  [[ $(show_colour_at $point) == "255,0,0" ]] || fail "the preview does not fill the host at ($point)"
-done
 [[ $(show_colour_at $((hx + 160)) $((hy + 56))) != "255,0,0" ]] || fail "the preview drew outside its host"
+[[ $(show_colour_at $((hx - 2)) $((hy + 56))) != "255,0,0" ]] || fail "the preview drew outside its host"
 [[ -z $(xdotool search --onlyvisible --name '^PreviewForm$' 2>/dev/null) ]] || fail "the preview opened a window of its own"
 
 eval "exec ${HOST[1]}>&-"  # the helper destroys its window when its input closes

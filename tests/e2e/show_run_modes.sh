@@ -7,6 +7,7 @@ show_setup
 settings_with 0 0 1 0 0
 
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+window_up() { [[ -n $(window_named "$1") ]]; }
 
 start_saver /a 1234
 ends_within 2
@@ -14,13 +15,13 @@ ends_within 2
 
 for args in "/a" "/p"; do
   start_saver $args
-  eventually 10 test -n "$(window_named '^Lumavue Setting$')" || fail "'$args' did not open the settings dialog"
+  eventually 10 window_up '^Lumavue Setting$' || fail "'$args' did not open the settings dialog"
   kill "$APP"
   wait "$APP" 2>/dev/null || true
 done
 
 start_saver /p xyz
-eventually 10 test -n "$(window_named '^PreviewForm$')" || fail "/p xyz did not open the preview window"
+eventually 10 window_up '^PreviewForm$' || fail "/p xyz did not open the preview window"
 preview=$(window_named '^PreviewForm$')
 read -r width height < <(xwininfo -id "$preview" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 [[ $width -eq 517 && $height -eq 392 ]] || fail "the preview window is ${width}x${height}, not 517x392"

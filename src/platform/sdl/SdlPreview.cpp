@@ -52,6 +52,15 @@ bool RunPreviewSdl(std::int32_t hostWindow) {
     return hostWindow != 0;
   }
 
+  // SDL wakes its waiting loop by sending an X event to its most recently made window, and an
+  // event sent to a foreign window goes to the program that made it, not to us: the pacing
+  // thread's hand-overs would then wait until some other event came. A hidden window of our own,
+  // made after the host's, is where those wake-ups go.
+  SDL_Window* wakeWindow = hostWindow != 0 ? SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN) : nullptr;
+  if (hostWindow != 0 && !wakeWindow) {
+    std::cerr << "tavrel: the preview's wake-up window cannot be made: " << SDL_GetError() << "\n";
+  }
+
   SdlEventSource events;
   {
     RealApplication app(&events);
@@ -84,6 +93,7 @@ bool RunPreviewSdl(std::int32_t hostWindow) {
     if (!hostGone()) app.Run();
     events.SetHandler({});
   }
+  if (wakeWindow) SDL_DestroyWindow(wakeWindow);
   return true;
 }
 

@@ -69,8 +69,11 @@ show_setup() {
   xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   PIDS+=($!)
-  sleep 0.3
+  # The window manager is ready once it announces what it supports.
+  eventually 10 wm_ready || fail "openbox did not start on $DISPLAY"
 }
+
+wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 
 # Writes the settings file from standard input, turning line ends into CRLF as the builder does.
 write_settings() { sed 's/$/\r/' >"$SAVER/tavrel.002"; }
@@ -117,7 +120,11 @@ wait_for_show() {
     kill -0 "$APP" 2>/dev/null || fail "the saver ended without a show"
     sleep 0.1
   done
-  [[ -n $WIN ]] || fail "no show window within 10 s"
+  if [[ -z $WIN ]]; then
+    local w
+    for w in $(xdotool search --name '.' 2>/dev/null); do echo "  window $w: '$(xdotool getwindowname "$w")'" >&2; done
+    fail "no show window within 10 s (saver state: $(awk '{print $3}' "/proc/$APP/stat" 2>/dev/null))"
+  fi
 }
 
 # The colour of one pixel of the screen as "r,g,b".

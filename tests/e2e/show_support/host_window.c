@@ -1,9 +1,11 @@
-/* A plain X11 window for the preview tests: host_window WIDTH HEIGHT prints the new window's id
-   in decimal on standard output and keeps the window until standard input closes or the
-   process is ended. It draws nothing, so what shows in it is what the preview drew. */
+/* A plain X11 window for the preview tests: host_window WIDTH HEIGHT [--until-killed] prints the
+   new window's id in decimal on standard output and keeps the window until standard input
+   closes (or, with --until-killed, until the process is ended). It draws nothing, so what shows
+   in it is what the preview drew. */
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
   printf("%lu\n", (unsigned long)window);
   fflush(stdout);
   /* Wait for standard input to close; X events are read and dropped meanwhile. */
+  const int watchInput = !(argc > 3 && strcmp(argv[3], "--until-killed") == 0);
   const int xfd = ConnectionNumber(display);
   for (;;) {
     while (XPending(display)) {
@@ -40,10 +43,10 @@ int main(int argc, char** argv) {
     }
     fd_set fds;
     FD_ZERO(&fds);
-    FD_SET(0, &fds);
+    if (watchInput) FD_SET(0, &fds);
     FD_SET(xfd, &fds);
     if (select(xfd + 1, &fds, NULL, NULL, NULL) < 0) break;
-    if (FD_ISSET(0, &fds)) {
+    if (watchInput && FD_ISSET(0, &fds)) {
       char buffer[64];
       if (read(0, buffer, sizeof buffer) <= 0) break;
     }
