@@ -3,9 +3,40 @@
 #include <fmt123.h>
 #include <out123.h>
 
+#include <dlfcn.h>
+
 #include "music/MPEGLibrary.h"
 
 namespace tavrel::mpegdll {
+
+namespace {
+
+// The live output modules, tried one at a time in the order libout123 itself prefers them.
+constexpr const char* kLiveModules[] = {"pulse", "alsa", "jack", "oss", "sndio", "openal", "sdl", "portaudio", "nas"};
+
+// An ALSA-based output module installs its own error handler in libasound and is unloaded again
+// when it cannot open a device; if libasound stays loaded (SDL uses it too), the next ALSA error
+// calls into the unloaded module and the process dies. Putting the default handler back after
+// every attempt keeps a machine without a sound card from crashing the saver.
+void RestoreAlsaErrorHandler() {
+  void* asound = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!asound) return;
+  using SetHandler = int (*)(void*);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(asound, "snd_lib_error_set_handler"))) set(nullptr);
+  dlclose(asound);
+}
+
+int OpenDefaultOutput(out123_handle* h) {
+  int rc = OUT123_ERR;
+  for (const char* module : kLiveModules) {
+    rc = out123_open(h, module, nullptr);
+    RestoreAlsaErrorHandler();
+    if (rc == OUT123_OK) break;
+  }
+  return rc;
+}
+
+}  // namespace
 
 Output::~Output() { Close(); }
 
@@ -16,8 +47,7 @@ bool Output::Open(std::int32_t device, const std::string& file, long rate, int c
   // The host shows no messages: a missing sound card is a quiet failure.
   out123_param_int(h, OUT123_FLAGS, OUT123_QUIET);
   out123_param_int(h, OUT123_VERBOSE, 0);
-  int rc = device == mpeg::DevicePcmFile ? out123_open(h, "raw", file.c_str())
-                                         : out123_open(h, nullptr, nullptr);
+  int rc = device == mpeg::DevicePcmFile ? out123_open(h, "raw", file.c_str()) : OpenDefaultOutput(h);
   if (rc != OUT123_OK) {
     out123_del(h);
     return false;

@@ -386,5 +386,27 @@ TEST(MpegDllBeforeInit, StateChangingCallsAreRefused) {
   EXPECT_EQ(lib.LastError(), 0);
 }
 
+// With libasound kept loaded by someone else in the process (SDL does), trying the live output
+// modules one after the other on a machine without a sound card once crashed inside ALSA: an
+// unloaded module's error handler stayed installed. Playing to the default output must either
+// play or fail with the output error, never bring the process down.
+TEST_F(MpegDllTest, DefaultOutputWithoutASoundCardNeverCrashes) {
+  void* asound = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ASSERT_EQ(OpenFile(lib, mp3), 0);
+    lib.SetOutputDevice(DeviceDefaultOutput, "");
+    std::uint8_t ended = 0;
+    const std::int32_t played = lib.Play(0, 0, &ended);
+    if (played == 0) {
+      EXPECT_TRUE(WaitForEnd(ended));
+    } else {
+      EXPECT_EQ(lib.LastError(), ErrorOutput);
+    }
+    lib.Close();
+  }
+  if (asound) dlclose(asound);
+}
+
 }  // namespace
 }  // namespace tavrel
