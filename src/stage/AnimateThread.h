@@ -23,6 +23,8 @@ class TCustomTavrelscreen;
 class TAnimateThread : public Thread {
  public:
   TAnimateThread(Application& app, TCustomTavrelscreen& stage);
+  // Ends the thread while this object is still whole: Execute and the end handler read it.
+  ~TAnimateThread() override;
 
   TCustomTavrelscreen* Stage() const { return stage_.load(); }
   // Main thread: asks the thread to end and forgets the stage.

@@ -21,6 +21,7 @@ int readFromMemory(GifFileType* gif, GifByteType* into, int count) {
   auto* reader = static_cast<MemoryReader*>(gif->UserData);
   if (count <= 0) return 0;
   const std::size_t n = std::min<std::size_t>(std::size_t(count), reader->size - reader->offset);
+  if (n == 0) return 0;  // an empty file has no data pointer at all
   std::memcpy(into, reader->data + reader->offset, n);
   reader->offset += n;
   return static_cast<int>(n);

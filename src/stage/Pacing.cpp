@@ -18,6 +18,12 @@ namespace tavrel {
 
 TAnimateThread::TAnimateThread(Application& app, TCustomTavrelscreen& stage) : Thread(app), stage_(&stage) {}
 
+TAnimateThread::~TAnimateThread() {
+  Terminate();
+  // Released from inside its own Execute (a detached thread), it ends by itself.
+  if (Started() && App().IsMainThread()) WaitFor();
+}
+
 void TAnimateThread::Detach() {
   Terminate();
   stage_ = nullptr;
