@@ -6,7 +6,7 @@
 #include "platform/system/Random.h"
 #include "stage/FrameQuantities.h"
 #include "stage/styles/CrumbleRegion.h"
-#include "stage/styles/SpeckleRegion.h"
+#include "stage/styles/DissolveSpeckleRegion.h"
 #include "stage/styles/StyleCases.h"
 
 namespace tavrel {

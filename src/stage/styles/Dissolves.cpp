@@ -8,7 +8,7 @@
 #include "stage/styles/BlendBitmaps.h"
 #include "stage/styles/CrumbleRegion.h"
 #include "stage/styles/RotateInto.h"
-#include "stage/styles/SpeckleRegion.h"
+#include "stage/styles/DissolveSpeckleRegion.h"
 #include "stage/styles/StyleCases.h"
 
 namespace tavrel {

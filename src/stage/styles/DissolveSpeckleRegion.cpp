@@ -1,4 +1,4 @@
-#include "stage/styles/SpeckleRegion.h"
+#include "stage/styles/DissolveSpeckleRegion.h"
 
 #include <algorithm>
 #include <vector>
