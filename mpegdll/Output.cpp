@@ -12,7 +12,9 @@ namespace tavrel::mpegdll {
 namespace {
 
 // The live output modules, tried one at a time in the order libout123 itself prefers them.
-constexpr const char* kLiveModules[] = {"pulse", "alsa", "jack", "oss", "sndio", "openal", "sdl", "portaudio", "nas"};
+// OpenAL is left out: without a sound card it reports an open device, and then never takes
+// the queued sound, so draining at the end of a track spins forever.
+constexpr const char* kLiveModules[] = {"pulse", "alsa", "jack", "oss", "sndio", "sdl", "portaudio", "nas"};
 
 // An ALSA-based output module installs its own error handler in libasound and is unloaded again
 // when it cannot open a device; if libasound stays loaded (SDL uses it too), the next ALSA error
