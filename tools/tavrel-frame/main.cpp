@@ -2,7 +2,7 @@
 //
 //   tavrel-frame --style S --progress P --step N --seed N --start START.bmp --picture PICTURE.bmp --out OUT.bmp
 //
-// START and PICTURE must have the same size; they become StartBitmap and PictureBitmap of a
+// START and PICTURE (any picture format the saver reads) must have the same size; they become StartBitmap and PictureBitmap of a
 // stage without a window. The generator's state is set to the seed right before the frame is
 // composed, so random styles give the same frame for the same seed. Any problem: one line on
 // standard error, exit code 2, and no output file.
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/graphics/BmpFile.h"
+#include "stage/PicturePreparation.h"
 #include "platform/system/Random.h"
 #include "stage/Tavrelscreen.h"
 
@@ -69,8 +70,12 @@ int Run(int argc, char** argv) {
   const auto step = std::uint16_t(options.count("--step") ? ParseNumber("--step", options["--step"], 65535) : 4);
   const auto seed = std::uint32_t(options.count("--seed") ? ParseNumber("--seed", options["--seed"], 0xFFFFFFFFu) : 0);
 
-  tavrel::Bitmap start = tavrel::ReadBmpFile(options["--start"]);
-  tavrel::Bitmap picture = tavrel::ReadBmpFile(options["--picture"]);
+  // Any picture the saver reads (BMP of every kind, JPEG, GIF, PNG), transparency flattened
+  // onto black as on a new stage.
+  const tavrel::PreparationStage blackStage;
+  tavrel::Bitmap start, picture;
+  tavrel::LoadGraphicFile(blackStage, start, options["--start"]);
+  tavrel::LoadGraphicFile(blackStage, picture, options["--picture"]);
   if (start.width() != picture.width() || start.height() != picture.height()) {
     throw UsageError("the pictures differ in size: " + options["--start"] + " is " + std::to_string(start.width()) +
                      "x" + std::to_string(start.height()) + ", " + options["--picture"] + " is " +
