@@ -84,7 +84,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nTime of one frame as a multiple of the floor (whole copy of the start image + whole copy of the picture)\n");
+    std::printf(
+        "\nTime of one frame as a multiple of the floor (whole copy of the start image + whole copy of the picture)\n");
     for (const Size& s : Sizes) {
       const std::string size = SizeName(s);
       const auto floor = times_.find("floor/" + size);

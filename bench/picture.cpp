@@ -33,7 +33,8 @@ namespace {
 constexpr int PhotoWidth = 6000, PhotoHeight = 4000;
 
 std::string TemporaryPhotoPath() {
-  return (std::filesystem::temp_directory_path() / ("tavrel-bench-6000x4000-" + std::to_string(::getpid()) + ".jpg")).string();
+  return (std::filesystem::temp_directory_path() / ("tavrel-bench-6000x4000-" + std::to_string(::getpid()) + ".jpg"))
+      .string();
 }
 
 std::string MakePhoto(const std::string& path) {

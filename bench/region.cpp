@@ -24,7 +24,9 @@ constexpr Size Sizes[] = {{1920, 1080}, {3840, 2160}};
 constexpr std::uint8_t Progresses[] = {10, 50, 90};
 constexpr std::uint16_t Step = 4;
 
-std::vector<std::uint8_t> ShapedStyles() { return {58, 59, 69, 70, 80, 81, 82, 83, 84, 85, 110, 111, 112, 113, 114, 115, 116, 117}; }
+std::vector<std::uint8_t> ShapedStyles() {
+  return {58, 59, 69, 70, 80, 81, 82, 83, 84, 85, 110, 111, 112, 113, 114, 115, 116, 117};
+}
 std::vector<std::uint8_t> BarStripStyles() {
   std::vector<std::uint8_t> styles;
   for (int s = 60; s <= 68; ++s) styles.push_back(std::uint8_t(s));
@@ -73,8 +75,8 @@ void CopyThrough(benchmark::State& state, std::uint8_t style, Size size, std::ui
     CopyThroughRegion(target, source, region);
     benchmark::ClobberMemory();
   }
-  state.counters["area%"] = 100.0 * double(region.intersected(Region::rect({0, 0, size.w, size.h})).area()) /
-                            (double(size.w) * size.h);
+  state.counters["area%"] =
+      100.0 * double(region.intersected(Region::rect({0, 0, size.w, size.h})).area()) / (double(size.w) * size.h);
 }
 
 void RegisterAll() {

@@ -25,8 +25,7 @@ struct StreamThunks {
     if (offset > 0x7fffffff || offset < -0x7fffffffL) return -1;
     std::int32_t method = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? 1 : 2;
     std::int32_t result = -1;
-    self.callbacks_.seek(self.callbacks_.user, self.context_, static_cast<std::int32_t>(offset),
-                         method, &result);
+    self.callbacks_.seek(self.callbacks_.user, self.context_, static_cast<std::int32_t>(offset), method, &result);
     return result;
   }
 };
@@ -49,8 +48,7 @@ std::int32_t Decoder::NewHandle() {
   const long* rates = nullptr;
   size_t count = 0;
   mpg123_rates(&rates, &count);
-  for (size_t i = 0; i < count; ++i)
-    mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  for (size_t i = 0; i < count; ++i) mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   handle_ = reinterpret_cast<mpg123_handle_struct*>(h);
   return mpeg::ErrorNone;
 }
@@ -95,8 +93,7 @@ std::int32_t Decoder::Start() {
   long rate = 0;
   int channels = 0, encoding = 0;
   // A file that holds no MPEG frame (a text file, an empty one) fails here.
-  if (mpg123_getformat(Raw(handle_), &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
-      channels <= 0) {
+  if (mpg123_getformat(Raw(handle_), &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) {
     Close();
     return mpeg::ErrorInput;
   }
@@ -116,8 +113,7 @@ std::int32_t Decoder::Rewind() {
   if (mpg123_open_handle(Raw(handle_), this) != MPG123_OK) return mpeg::ErrorInput;
   long rate = 0;
   int channels = 0, encoding = 0;
-  if (mpg123_getformat(Raw(handle_), &rate, &channels, &encoding) != MPG123_OK)
-    return mpeg::ErrorInput;
+  if (mpg123_getformat(Raw(handle_), &rate, &channels, &encoding) != MPG123_OK) return mpeg::ErrorInput;
   format_ = {rate, channels};
   return mpeg::ErrorNone;
 }
@@ -135,8 +131,7 @@ void Decoder::Close() {
   format_ = {};
 }
 
-Decoder::ReadResult Decoder::Read(unsigned char* buffer, std::size_t capacity,
-                                  std::size_t& produced) {
+Decoder::ReadResult Decoder::Read(unsigned char* buffer, std::size_t capacity, std::size_t& produced) {
   produced = 0;
   if (!handle_) return ReadResult::Failed;
   for (;;) {

@@ -74,13 +74,12 @@ MPEGDLL_EXPORT void deinit() {
   lastError = mpeg::ErrorNone;
 }
 
-MPEGDLL_EXPORT std::int32_t Open(const char* name, std::int32_t streamMode,
-                                 mpeg::OpenStreamProc openStream, mpeg::CloseStreamProc closeStream,
-                                 mpeg::RestartStreamProc restartStream,
+MPEGDLL_EXPORT std::int32_t Open(const char* name, std::int32_t streamMode, mpeg::OpenStreamProc openStream,
+                                 mpeg::CloseStreamProc closeStream, mpeg::RestartStreamProc restartStream,
                                  mpeg::ReadStreamProc readStream, mpeg::SeekStreamProc seekStream,
                                  mpeg::GetStreamSizeProc getStreamSize, void* user) {
-  mpegdll::StreamCallbacks callbacks{openStream, closeStream, restartStream, readStream,
-                                     seekStream,  getStreamSize, user};
+  mpegdll::StreamCallbacks callbacks{openStream, closeStream,   restartStream, readStream,
+                                     seekStream, getStreamSize, user};
   return Guarded([&](mpegdll::Player& p) { return p.Open(name, streamMode != 0, callbacks); });
 }
 
@@ -104,8 +103,7 @@ MPEGDLL_EXPORT std::int32_t SetOutputDevice(std::int32_t device, const char* out
   return Guarded([&](mpegdll::Player& p) { return p.SetOutputDevice(device, outFile); });
 }
 
-MPEGDLL_EXPORT std::int32_t Play(std::int32_t startPos, std::int32_t endPos,
-                                 std::uint8_t* endFlag) {
+MPEGDLL_EXPORT std::int32_t Play(std::int32_t startPos, std::int32_t endPos, std::uint8_t* endFlag) {
   return Guarded([&](mpegdll::Player& p) { return p.Play(startPos, endPos, endFlag); });
 }
 

@@ -22,9 +22,7 @@ bool Active(std::int32_t mode) {
 
 Player::~Player() { Close(); }
 
-std::int64_t Player::MsToFrames(std::int64_t ms) const {
-  return ms * decoder_.Format().rate / 1000;
-}
+std::int64_t Player::MsToFrames(std::int64_t ms) const { return ms * decoder_.Format().rate / 1000; }
 
 std::int32_t Player::CurrentPosMs() const {
   long rate = rate_.load();
@@ -34,16 +32,15 @@ std::int32_t Player::CurrentPosMs() const {
 
 std::int32_t Player::Open(const char* name, bool streamMode, const StreamCallbacks& callbacks) {
   Close();
-  std::int32_t err = streamMode ? decoder_.OpenStream(callbacks)
-                                : (name && *name ? decoder_.OpenFile(name) : mpeg::ErrorInput);
+  std::int32_t err =
+      streamMode ? decoder_.OpenStream(callbacks) : (name && *name ? decoder_.OpenFile(name) : mpeg::ErrorInput);
   if (err) return err;
   rate_ = decoder_.Format().rate;
   bitrate_ = decoder_.BitrateKbps();
   layer_ = decoder_.Layer();
   positionFrames_ = 0;
   std::int64_t frames = decoder_.LengthFrames();
-  lengthMs_ = static_cast<std::int32_t>(
-      std::min<std::int64_t>(frames * 1000 / decoder_.Format().rate, 0x7fffffff));
+  lengthMs_ = static_cast<std::int32_t>(std::min<std::int64_t>(frames * 1000 / decoder_.Format().rate, 0x7fffffff));
   fresh_ = true;
   mode_ = mpeg::ModeOpen;
   return mpeg::ErrorNone;
@@ -76,8 +73,7 @@ void Player::ApplyPriority() {
 }
 
 std::int32_t Player::SetOutputDevice(std::int32_t device, const char* file) {
-  if (device != mpeg::DeviceDefaultOutput && device != mpeg::DevicePcmFile)
-    return mpeg::ErrorOutput;
+  if (device != mpeg::DeviceDefaultOutput && device != mpeg::DevicePcmFile) return mpeg::ErrorOutput;
   if (device == mpeg::DevicePcmFile && (!file || !*file)) return mpeg::ErrorOutput;
   device_ = device;
   outFile_ = file ? file : "";
@@ -86,8 +82,7 @@ std::int32_t Player::SetOutputDevice(std::int32_t device, const char* file) {
 
 std::int32_t Player::Play(std::int32_t startMs, std::int32_t endMs, std::uint8_t* endFlag) {
   std::int32_t mode = mode_.load();
-  if (mode == mpeg::ModeNone || mode == mpeg::ModePlaying || mode == mpeg::ModePaused)
-    return mpeg::ErrorMode;
+  if (mode == mpeg::ModeNone || mode == mpeg::ModePlaying || mode == mpeg::ModePaused) return mpeg::ErrorMode;
   if (startMs < 0 || endMs < 0 || (endMs != 0 && endMs <= startMs)) return mpeg::ErrorMode;
   startMs_ = startMs;
   endMs_ = endMs;

@@ -61,8 +61,8 @@ class Player {
   std::int32_t endMs_ = 0;
   std::uint8_t* endFlag_ = nullptr;
   std::int32_t lengthMs_ = 0;
-  bool fresh_ = false;            // opened and not played yet
-  std::int64_t dropFrames_ = 0;   // frames the thread drops before it plays (start position)
+  bool fresh_ = false;           // opened and not played yet
+  std::int64_t dropFrames_ = 0;  // frames the thread drops before it plays (start position)
 
   std::mutex mutex_;  // guards the requests below between host and thread
   std::condition_variable wake_;

@@ -14,8 +14,7 @@ namespace tavrel {
 
 class TMPEGError : public std::runtime_error {
  public:
-  TMPEGError(const std::string& message, std::uint8_t code)
-      : std::runtime_error(message), ErrorCode(code) {}
+  TMPEGError(const std::string& message, std::uint8_t code) : std::runtime_error(message), ErrorCode(code) {}
 
   std::uint8_t ErrorCode;
 };

@@ -46,24 +46,22 @@ using CloseStreamProc = void (*)(void* user, void* context);
 using RestartStreamProc = void (*)(void* user, void* context, bool* res);
 using ReadStreamProc = void (*)(void* user, void* context, void* buffer, std::int32_t bytesToRead,
                                 std::int32_t* bytesRead, bool* res);
-using SeekStreamProc = void (*)(void* user, void* context, std::int32_t numBytes,
-                                std::int32_t moveMethod, std::int32_t* res);
+using SeekStreamProc = void (*)(void* user, void* context, std::int32_t numBytes, std::int32_t moveMethod,
+                                std::int32_t* res);
 using GetStreamSizeProc = void (*)(void* user, void* context, std::int32_t* res);
 
 using InitProc = bool (*)();
 using DeinitProc = void (*)();
-using OpenProc = std::int32_t (*)(const char* name, std::int32_t streamMode,
-                                  OpenStreamProc openStream, CloseStreamProc closeStream,
-                                  RestartStreamProc restartStream, ReadStreamProc readStream,
-                                  SeekStreamProc seekStream, GetStreamSizeProc getStreamSize,
+using OpenProc = std::int32_t (*)(const char* name, std::int32_t streamMode, OpenStreamProc openStream,
+                                  CloseStreamProc closeStream, RestartStreamProc restartStream,
+                                  ReadStreamProc readStream, SeekStreamProc seekStream, GetStreamSizeProc getStreamSize,
                                   void* user);
 using PauseProc = std::int32_t (*)(std::uint8_t resume);
 using RestartProc = std::int32_t (*)();
 using StopProc = std::int32_t (*)();
 using SetPriorityProc = std::int32_t (*)(std::int32_t level);
 using SetOutputDeviceProc = std::int32_t (*)(std::int32_t device, const char* outFile);
-using PlayProc = std::int32_t (*)(std::int32_t startPos, std::int32_t endPos,
-                                  std::uint8_t* endFlag);
+using PlayProc = std::int32_t (*)(std::int32_t startPos, std::int32_t endPos, std::uint8_t* endFlag);
 using CloseProc = std::int32_t (*)();
 using GetFrequencyProc = std::int32_t (*)();
 using GetBitrateProc = std::int32_t (*)();

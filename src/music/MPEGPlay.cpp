@@ -89,8 +89,7 @@ TMPEGPlayer::~TMPEGPlayer() {
     entry_.Close();
   }
   // A timer outlives its application only at program exit; it is then left to the system.
-  if (pollTimer_ && !(Application::HasCurrent() && &Application::Current() == timerApp_))
-    (void)pollTimer_.release();
+  if (pollTimer_ && !(Application::HasCurrent() && &Application::Current() == timerApp_)) (void)pollTimer_.release();
   pollTimer_.reset();
 }
 
@@ -98,9 +97,7 @@ bool TMPEGPlayer::PlayEnded() const {
   return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(playEnded_)).load() != 0;
 }
 
-void TMPEGPlayer::SetPlayEnded(bool value) {
-  std::atomic_ref<std::uint8_t>(playEnded_).store(value ? 1 : 0);
-}
+void TMPEGPlayer::SetPlayEnded(bool value) { std::atomic_ref<std::uint8_t>(playEnded_).store(value ? 1 : 0); }
 
 std::string TMPEGPlayer::LibraryPath(const std::string& pathToDLL) {
   std::string name = pathToDLL;
@@ -184,8 +181,7 @@ void TMPEGPlayer::InitLibrary() {
     timerApp_ = &Application::Current();
     pollTimer_ = std::make_unique<Timer>(*timerApp_);
     pollTimer_->SetEnabled(false);
-    pollTimer_->SetInterval(useTimer_ && timerFreq_ > 0 ? static_cast<std::uint32_t>(timerFreq_)
-                                                        : 0);
+    pollTimer_->SetInterval(useTimer_ && timerFreq_ > 0 ? static_cast<std::uint32_t>(timerFreq_) : 0);
     pollTimer_->OnTimer = [this](Timer& sender) { DoTimer(sender); };
   }
   streamLength_ = 0;
@@ -196,15 +192,12 @@ void TMPEGPlayer::Open() {
   if (opened_) Close();
   opened_ = false;
   if (fromStream_) {
-    entry_.Open(nullptr, 1, &StreamOpen, &StreamClose, &StreamRestart, &StreamRead, &StreamSeek,
-                &StreamGetSize, this);
+    entry_.Open(nullptr, 1, &StreamOpen, &StreamClose, &StreamRestart, &StreamRead, &StreamSeek, &StreamGetSize, this);
   } else {
     if (streamName_.empty()) throw TMPEGError("Can't play non-specified stream", 254);
     // The library takes the name in a 512-byte buffer; a longer name is refused, not cut.
-    if (!FitsBuffer(streamName_, MaxStreamName))
-      throw TMPEGError("Stream name does not fit the library", 3);
-    entry_.Open(streamName_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                nullptr);
+    if (!FitsBuffer(streamName_, MaxStreamName)) throw TMPEGError("Stream name does not fit the library", 3);
+    entry_.Open(streamName_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
   CheckLastError();
   opened_ = true;
@@ -230,8 +223,7 @@ void TMPEGPlayer::Play() {
   entry_.SetPriority(priorityLevel_);
   CheckLastError();
   // The library takes the output name in a 260-byte buffer; a longer name is refused, not cut.
-  if (!FitsBuffer(outFilename_, MaxOutFilename))
-    throw TMPEGError("Output file name does not fit the library", 5);
+  if (!FitsBuffer(outFilename_, MaxOutFilename)) throw TMPEGError("Output file name does not fit the library", 5);
   entry_.SetOutputDevice(deviceCode_, outFilename_.c_str());
   CheckLastError();
   std::int32_t result = entry_.Play(startPos_, endPos_, &playEnded_);
@@ -356,8 +348,8 @@ void TMPEGPlayer::StreamRestart(void* user, void* context, bool* res) {
     *res = false;
 }
 
-void TMPEGPlayer::StreamRead(void* user, void* context, void* buffer, std::int32_t bytesToRead,
-                             std::int32_t* bytesRead, bool* res) {
+void TMPEGPlayer::StreamRead(void* user, void* context, void* buffer, std::int32_t bytesToRead, std::int32_t* bytesRead,
+                             bool* res) {
   auto& self = *static_cast<TMPEGPlayer*>(user);
   if (self.OnReadStream)
     self.OnReadStream(context, buffer, bytesToRead, *bytesRead, *res);
@@ -365,8 +357,8 @@ void TMPEGPlayer::StreamRead(void* user, void* context, void* buffer, std::int32
     *res = false;
 }
 
-void TMPEGPlayer::StreamSeek(void* user, void* context, std::int32_t numBytes,
-                             std::int32_t moveMethod, std::int32_t* res) {
+void TMPEGPlayer::StreamSeek(void* user, void* context, std::int32_t numBytes, std::int32_t moveMethod,
+                             std::int32_t* res) {
   auto& self = *static_cast<TMPEGPlayer*>(user);
   if (self.OnSeekStream)
     self.OnSeekStream(context, numBytes, moveMethod, *res);

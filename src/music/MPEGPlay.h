@@ -43,11 +43,10 @@ using TOpenStreamEvent = std::function<void(bool& Nonseekable, void*& Context)>;
 using TCloseStreamEvent = std::function<void(void* Context)>;
 using TRestartStreamEvent = std::function<void(void* Context, bool& res)>;
 using TGetStreamSizeEvent = std::function<void(void* Context, std::int32_t& res)>;
-using TSeekStreamEvent = std::function<void(void* Context, std::int32_t numbytes,
-                                            std::int32_t MoveMethod, std::int32_t& res)>;
-using TReadStreamEvent =
-    std::function<void(void* Context, void* read_buffer, std::int32_t nNumberOfBytesToRead,
-                       std::int32_t& nNumberOfBytesRead, bool& res)>;
+using TSeekStreamEvent =
+    std::function<void(void* Context, std::int32_t numbytes, std::int32_t MoveMethod, std::int32_t& res)>;
+using TReadStreamEvent = std::function<void(void* Context, void* read_buffer, std::int32_t nNumberOfBytesToRead,
+                                            std::int32_t& nNumberOfBytesRead, bool& res)>;
 using TPosUpdateEvent = std::function<void(std::int32_t Pos, std::int32_t Len)>;
 using TMPEGNotifyEvent = std::function<void(TMPEGPlayer& Sender)>;
 
@@ -157,9 +156,9 @@ class TMPEGPlayer {
   };
 
  private:
-  void CheckLoaded() const;    // raises "MPEG library not loaded" without a library
-  void CheckLastError();       // reads LastError; raises on a code above 0
-  void StartPolling();         // Play step 6 and Restart step 6
+  void CheckLoaded() const;  // raises "MPEG library not loaded" without a library
+  void CheckLastError();     // reads LastError; raises on a code above 0
+  void StartPolling();       // Play step 6 and Restart step 6
   void SetPlayEnded(bool value);
   bool LookUpEntryPoints();
 
@@ -167,10 +166,9 @@ class TMPEGPlayer {
   static void StreamOpen(void* user, bool* nonSeekable, void** context);
   static void StreamClose(void* user, void* context);
   static void StreamRestart(void* user, void* context, bool* res);
-  static void StreamRead(void* user, void* context, void* buffer, std::int32_t bytesToRead,
-                         std::int32_t* bytesRead, bool* res);
-  static void StreamSeek(void* user, void* context, std::int32_t numBytes,
-                         std::int32_t moveMethod, std::int32_t* res);
+  static void StreamRead(void* user, void* context, void* buffer, std::int32_t bytesToRead, std::int32_t* bytesRead,
+                         bool* res);
+  static void StreamSeek(void* user, void* context, std::int32_t numBytes, std::int32_t moveMethod, std::int32_t* res);
   static void StreamGetSize(void* user, void* context, std::int32_t* res);
 
   LibraryHandle libHandle_ = nullptr;

@@ -31,9 +31,9 @@ struct TMyMusicSet {
   std::unique_ptr<MusicFileList> Files;  // the playlist's own copy, made on first use
   bool RandomPlay = false;
   bool LoopPlay = false;
-  std::string CurrentFile;               // empty when none
-  std::int32_t CurrentIndex = -1;        // -1 when none
-  std::int32_t PickCount = -1;           // random order: picks since the list was set, minus one
+  std::string CurrentFile;         // empty when none
+  std::int32_t CurrentIndex = -1;  // -1 when none
+  std::int32_t PickCount = -1;     // random order: picks since the list was set, minus one
 };
 
 // The module's state.

@@ -28,19 +28,19 @@ enum class FormMessageKind : std::uint8_t {
 
 struct FormMessage {
   FormMessageKind Kind = FormMessageKind::Other;
-  std::int32_t VirtualKey = 0;     // key messages
-  std::int32_t Command = 0;        // system commands
+  std::int32_t VirtualKey = 0;  // key messages
+  std::int32_t Command = 0;     // system commands
 };
 
 // What the show does with one input, in each of the three exit modes.
 enum class InputReaction : std::uint8_t {
   Nothing,
-  ExitOnEscape,        // TryExit only for virtual key 27
-  Exit,                // TryExit
-  ExitIfKeyboardPress, // TryExit when KeyboardPress is on
-  SpendMoveBudget,     // when MouseMove is on: take one from the budget, or TryExit at 0
-  ExitIfMousePress,    // when MousePress is on: TryExit, and the click goes no further
-  Swallow,             // marked handled, nothing else
+  ExitOnEscape,         // TryExit only for virtual key 27
+  Exit,                 // TryExit
+  ExitIfKeyboardPress,  // TryExit when KeyboardPress is on
+  SpendMoveBudget,      // when MouseMove is on: take one from the budget, or TryExit at 0
+  ExitIfMousePress,     // when MousePress is on: TryExit, and the click goes no further
+  Swallow,              // marked handled, nothing else
 };
 
 // The exit mode the settings select: Esc only wins over a visible cursor, which wins over the

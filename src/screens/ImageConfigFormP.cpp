@@ -48,18 +48,14 @@ const std::array<ExitBox, 5> kExitBoxes{{
 }};
 
 // The Image Size buttons in the order of their values 0, 1, 2.
-constexpr std::array<ConfigToggle, 3> kImageSizeRadios{
-    ConfigToggle::OptimizationRadio, ConfigToggle::OriginalRadio, ConfigToggle::StretchRadio};
+constexpr std::array<ConfigToggle, 3> kImageSizeRadios{ConfigToggle::OptimizationRadio, ConfigToggle::OriginalRadio,
+                                                       ConfigToggle::StretchRadio};
 
 }  // namespace
 
-TDistributeConfigForm::TDistributeConfigForm(ConfigFormView& view, TSaverSetting& setting,
-                                             std::string installFolder,
+TDistributeConfigForm::TDistributeConfigForm(ConfigFormView& view, TSaverSetting& setting, std::string installFolder,
                                              std::function<void()> saveSettings)
-    : view_(view),
-      setting_(setting),
-      installFolder_(std::move(installFolder)),
-      saveSettings_(std::move(saveSettings)) {
+    : view_(view), setting_(setting), installFolder_(std::move(installFolder)), saveSettings_(std::move(saveSettings)) {
   // The web line and the maker's credit are links from the start; the author's name becomes one
   // when there is both a web and a mail address.
   isLink_[IndexOf(ConfigLabel::WebsiteLabel)] = true;
@@ -75,9 +71,7 @@ int TDistributeConfigForm::SpinValueOfText(ConfigSpin spin, std::string_view tex
   return RangeOf(spin).ValueOfText(text);
 }
 
-const std::string& TDistributeConfigForm::Hint(ConfigLabel label) const {
-  return hints_[IndexOf(label)];
-}
+const std::string& TDistributeConfigForm::Hint(ConfigLabel label) const { return hints_[IndexOf(label)]; }
 
 void TDistributeConfigForm::SetHint(ConfigLabel label, std::string hint) {
   view_.SetLabelHint(label, hint);
@@ -173,8 +167,7 @@ void TDistributeConfigForm::ShowLinks() {
 }
 
 void TDistributeConfigForm::ShowCursorCheckClick() {
-  const bool usable =
-      !view_.Checked(ConfigToggle::ShowCursorCheck) && !view_.Checked(ConfigToggle::EscKeyCheck);
+  const bool usable = !view_.Checked(ConfigToggle::ShowCursorCheck) && !view_.Checked(ConfigToggle::EscKeyCheck);
   view_.SetEnabled(ConfigToggle::MouseMoveCheck, usable);
   view_.SetEnabled(ConfigToggle::MousePressCheck, usable);
   view_.SetEnabled(ConfigToggle::KeyboardCheck, usable);

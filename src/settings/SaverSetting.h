@@ -120,10 +120,10 @@ TSaverSetting& Settings();
 
 // The folders and names the saver works with, computed once by PrepareSettingsFile.
 struct TSaverFolders {
-  std::string ExeFolder;         // the program's folder, ending in a separator
-  std::string SaverBaseName;     // the program's file name without folder and extension
-  std::string SettingsFileName;  // ExeFolder + SaverBaseName + ".002"
-  std::string InstallFolder;     // the builder's folder, ending in a separator
+  std::string ExeFolder;                      // the program's folder, ending in a separator
+  std::string SaverBaseName;                  // the program's file name without folder and extension
+  std::string SettingsFileName;               // ExeFolder + SaverBaseName + ".002"
+  std::string InstallFolder;                  // the builder's folder, ending in a separator
   std::unique_ptr<ProfileFile> SettingsFile;  // the open settings file, kept for the process
 };
 

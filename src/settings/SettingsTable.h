@@ -15,15 +15,14 @@ namespace tavrel {
 // How a value read from the file becomes the field's value.
 enum class ReadRule {
   Plain,
-  LowByte,                // ImageSize: the low 8 bits of the integer (256 becomes 0)
-  CaptionPlace,           // Position: 1..5 kept, anything else 0
-  BesideInstallFolder,    // Back_Image_Filename: a relative name is completed with InstallFolder
-  InstallFolderDefault,   // Back_Image_Path: the default is InstallFolder + "background" + separator
+  LowByte,               // ImageSize: the low 8 bits of the integer (256 becomes 0)
+  CaptionPlace,          // Position: 1..5 kept, anything else 0
+  BesideInstallFolder,   // Back_Image_Filename: a relative name is completed with InstallFolder
+  InstallFolderDefault,  // Back_Image_Path: the default is InstallFolder + "background" + separator
 };
 
-using SettingField = std::variant<bool TSaverSetting::*, std::uint8_t TSaverSetting::*,
-                                  std::int32_t TSaverSetting::*, Colour TSaverSetting::*,
-                                  std::string TSaverSetting::*>;
+using SettingField = std::variant<bool TSaverSetting::*, std::uint8_t TSaverSetting::*, std::int32_t TSaverSetting::*,
+                                  Colour TSaverSetting::*, std::string TSaverSetting::*>;
 
 struct SettingKey {
   const char* Section;

@@ -136,8 +136,10 @@ std::array<Colour, 256> readPalette(const Bytes& b, const Header& h, std::size_t
   const std::size_t full = std::size_t(1) << h.bitsPerPixel;
   std::size_t count = (h.coloursUsed == 0 || h.coloursUsed > full) ? full : h.coloursUsed;
   const std::size_t end = pixelOffset >= h.paletteOffset ? std::min(pixelOffset, b.size()) : b.size();
-  if (end > h.paletteOffset) count = std::min(count, (end - h.paletteOffset) / h.paletteEntryBytes);
-  else count = 0;
+  if (end > h.paletteOffset)
+    count = std::min(count, (end - h.paletteOffset) / h.paletteEntryBytes);
+  else
+    count = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* e = b.at(h.paletteOffset + i * h.paletteEntryBytes);
     palette[i] = MakeColour(e[2], e[1], e[0]);
@@ -191,8 +193,8 @@ void decodeUncompressed(const Bytes& b, const Header& h, std::size_t pixelOffset
         break;
       case 32:
         for (std::int64_t x = 0; x < width; ++x, out += 3, in += 4) {
-          const std::uint32_t p = in[0] | (std::uint32_t(in[1]) << 8) | (std::uint32_t(in[2]) << 16) |
-                                  (std::uint32_t(in[3]) << 24);
+          const std::uint32_t p =
+              in[0] | (std::uint32_t(in[1]) << 8) | (std::uint32_t(in[2]) << 16) | (std::uint32_t(in[3]) << 24);
           out[0] = blue(p), out[1] = green(p), out[2] = red(p);
         }
         break;
@@ -225,8 +227,10 @@ std::vector<std::uint8_t> expandRunLengths(const Bytes& b, const Header& h, std:
     const std::uint32_t count = b.u8(p), value = b.u8(p + 1);
     p += 2;
     if (count > 0) {
-      if (four) put(count, [&](std::int64_t i) { return std::uint8_t(i % 2 ? value & 15 : value >> 4); });
-      else put(count, [&](std::int64_t) { return std::uint8_t(value); });
+      if (four)
+        put(count, [&](std::int64_t i) { return std::uint8_t(i % 2 ? value & 15 : value >> 4); });
+      else
+        put(count, [&](std::int64_t) { return std::uint8_t(value); });
     } else if (value == 0) {
       x = 0;
       ++y;
@@ -241,8 +245,10 @@ std::vector<std::uint8_t> expandRunLengths(const Bytes& b, const Header& h, std:
       const std::size_t dataBytes = four ? (value + 1) / 2 : value;
       b.need(p, dataBytes);
       const std::uint8_t* literal = b.at(p);
-      if (four) put(value, [&](std::int64_t i) { return std::uint8_t(i % 2 ? literal[i / 2] & 15 : literal[i / 2] >> 4); });
-      else put(value, [&](std::int64_t i) { return literal[i]; });
+      if (four)
+        put(value, [&](std::int64_t i) { return std::uint8_t(i % 2 ? literal[i / 2] & 15 : literal[i / 2] >> 4); });
+      else
+        put(value, [&](std::int64_t i) { return literal[i]; });
       p += dataBytes + (dataBytes & 1);
     }
   }

@@ -105,21 +105,30 @@ void TCustomTavrelscreen::ComposeFrame() {
           StretchCopy(screen, pd, picture, ps);
           InvalidateFrameRect(pd);
         } else {
-          MirrorStretchCopy(screen, pd, picture, ps, piece.mirror == Mirror::LeftRight, piece.mirror == Mirror::TopBottom);
+          MirrorStretchCopy(screen, pd, picture, ps, piece.mirror == Mirror::LeftRight,
+                            piece.mirror == Mirror::TopBottom);
           // The band is drawn one pixel wider on each mirrored side; mark all of it.
           const bool lr = piece.mirror == Mirror::LeftRight;
-          InvalidateFrameRect({pd.Left - (lr ? 1 : 0), pd.Top - (lr ? 0 : 1), pd.Right + (lr ? 1 : 0),
-                               pd.Bottom + (lr ? 0 : 1)});
+          InvalidateFrameRect(
+              {pd.Left - (lr ? 1 : 0), pd.Top - (lr ? 0 : 1), pd.Right + (lr ? 1 : 0), pd.Bottom + (lr ? 0 : 1)});
         }
       }
       D = terms.Eval(pieces.back().D);
       S = terms.Eval(pieces.back().S);
       break;
     }
-    case Family::Shaped: R = ShapedRevealRegion(style_, q); break;
-    case Family::BarStrip: R = BarStripRegion(style_, q); break;
-    case Family::Dissolve: R = DissolveRegion(style_, q); break;
-    case Family::PixelEffect: DrawPixelEffect(style_, screen, picture, q); break;
+    case Family::Shaped:
+      R = ShapedRevealRegion(style_, q);
+      break;
+    case Family::BarStrip:
+      R = BarStripRegion(style_, q);
+      break;
+    case Family::Dissolve:
+      R = DissolveRegion(style_, q);
+      break;
+    case Family::PixelEffect:
+      DrawPixelEffect(style_, screen, picture, q);
+      break;
   }
 
   // 6: Progress is read again, style 0 may have set it.

@@ -57,21 +57,21 @@ void onJpegProgress(j_common_ptr cinfo) {
 
 // Where decoded rows go. Plain data only: it lives across the jumps.
 struct JpegRowTarget {
-  std::uint8_t* firstRow;       // top row of the bitmap
-  std::size_t stride;           // bytes from one bitmap row to the next
-  std::uint8_t* rowBuffer;      // one decoded row when rows cannot go straight to their place
-  bool cmyk;                    // rows are C, M, Y, K and must be converted
-  bool inverted;                // CMYK stored inverted (Adobe files)
-  JDIMENSION cropLeft;          // first wanted column in full-size pixels
-  JDIMENSION cropWidth;         // wanted columns; 0 means all
-  JDIMENSION skipTop;           // rows to skip before the wanted ones
-  JDIMENSION rows;              // rows to deliver
-  RowResampler* resampler;      // when set, rows go here (through resampleRow) instead of the bitmap
-  std::uint8_t* resampleRow;    // one converted row for the resampler
+  std::uint8_t* firstRow;     // top row of the bitmap
+  std::size_t stride;         // bytes from one bitmap row to the next
+  std::uint8_t* rowBuffer;    // one decoded row when rows cannot go straight to their place
+  bool cmyk;                  // rows are C, M, Y, K and must be converted
+  bool inverted;              // CMYK stored inverted (Adobe files)
+  JDIMENSION cropLeft;        // first wanted column in full-size pixels
+  JDIMENSION cropWidth;       // wanted columns; 0 means all
+  JDIMENSION skipTop;         // rows to skip before the wanted ones
+  JDIMENSION rows;            // rows to deliver
+  RowResampler* resampler;    // when set, rows go here (through resampleRow) instead of the bitmap
+  std::uint8_t* resampleRow;  // one converted row for the resampler
 };
 
-bool openAndReadHeader(j_decompress_ptr cinfo, JpegErrorState* state, const std::uint8_t* data,
-                       unsigned long size, unsigned long maxMemory) {
+bool openAndReadHeader(j_decompress_ptr cinfo, JpegErrorState* state, const std::uint8_t* data, unsigned long size,
+                       unsigned long maxMemory) {
   if (setjmp(state->jump)) return false;
   jpeg_create_decompress(cinfo);
   cinfo->mem->max_memory_to_use = static_cast<long>(maxMemory);
@@ -202,7 +202,8 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
   std::unique_ptr<RowResampler> resampler;
   std::vector<std::uint8_t> resampleRow;
   if (resampled) {
-    resampler = std::make_unique<RowResampler>(decodedWidth, decodedHeight, request.ScaleTo.Width, request.ScaleTo.Height);
+    resampler =
+        std::make_unique<RowResampler>(decodedWidth, decodedHeight, request.ScaleTo.Width, request.ScaleTo.Height);
     resampleRow.resize(std::size_t(decodedWidth) * 3);
   } else if (cropped) {
     result.Pixels = Bitmap(region.width(), region.height());

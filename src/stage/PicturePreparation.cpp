@@ -89,7 +89,8 @@ PictureFormat formatFor(const std::string& fileName) {
   const std::string ext = UpperCaseExtension(fileName);
   const auto format = PictureFormatOf(ext);
   if (!format) {
-    throw PictureError("\"" + fileName + "\": the extension \"" + ext + "\" is not a picture format this program reads");
+    throw PictureError("\"" + fileName + "\": the extension \"" + ext +
+                       "\" is not a picture format this program reads");
   }
   return *format;
 }
@@ -173,7 +174,8 @@ FitPlan PlanFit(const PreparationStage& stage, PictureSize picture) {
       w = PW * H / PH, h = H;
     }
     // A sliver of a picture still keeps one row or column.
-    plan.Size = {static_cast<std::int32_t>(std::max<std::int64_t>(w, 1)), static_cast<std::int32_t>(std::max<std::int64_t>(h, 1))};
+    plan.Size = {static_cast<std::int32_t>(std::max<std::int64_t>(w, 1)),
+                 static_cast<std::int32_t>(std::max<std::int64_t>(h, 1))};
     plan.Action = plan.Size == picture ? FitAction::Keep : FitAction::Stretch;
   } else if (stage.FitMode == 1 && larger) {
     const auto along = [](std::int64_t size, std::int64_t room, std::int32_t& from, std::int32_t& visible,
@@ -240,10 +242,18 @@ std::optional<Point> CaptionOrigin(const PreparationStage& stage, std::int32_t t
   const std::int32_t b = th + 10;
   std::int32_t y = 0;
   switch (position) {
-    case BelowPicture: y = top + ph + 10; break;
-    case AbovePicture: y = top - b; break;
-    case StageTop: y = 10; break;
-    case StageBottom: y = H - b; break;
+    case BelowPicture:
+      y = top + ph + 10;
+      break;
+    case AbovePicture:
+      y = top - b;
+      break;
+    case StageTop:
+      y = 10;
+      break;
+    case StageBottom:
+      y = H - b;
+      break;
   }
   if (y < 10) y = 10;
   if (y > H - b) y = H - b;

@@ -53,20 +53,20 @@ struct PreparationStage {
   std::int32_t Width = 100;
   std::int32_t Height = 100;
   Colour Color = 0;
-  std::uint8_t FitMode = 0;          // 0 shrink to fit, 1 crop, 2 scale to fit
-  bool RandomPlacement = false;      // place a smaller picture at random
-  std::uint8_t BackFill = 0;         // 0 colour, 1 BackFillPicture tiled, 2 stretched
+  std::uint8_t FitMode = 0;      // 0 shrink to fit, 1 crop, 2 scale to fit
+  bool RandomPlacement = false;  // place a smaller picture at random
+  std::uint8_t BackFill = 0;     // 0 colour, 1 BackFillPicture tiled, 2 stretched
   const Bitmap* BackFillPicture = nullptr;
   std::string CaptionText;
   Font CaptionFont;
   std::uint8_t CaptionPosition = NoCaption;
   std::int32_t CaptionX = 0;
   std::int32_t CaptionY = 0;
-  bool PreviewPadding = false;       // pad every picture to the stage size
+  bool PreviewPadding = false;  // pad every picture to the stage size
 
   // Kept from one picture to the next.
-  Rect FittedRect{};                 // (0, 0, PW, PH) of the last fitted picture
-  std::optional<Bitmap> LastPicture; // the previous prepared picture, before its padding
+  Rect FittedRect{};                  // (0, 0, PW, PH) of the last fitted picture
+  std::optional<Bitmap> LastPicture;  // the previous prepared picture, before its padding
 };
 
 // Reads and prepares a picture file; see the contract above. Never throws.
@@ -86,9 +86,9 @@ PictureSize LoadGraphicFile(const PreparationStage& stage, Bitmap& holder, const
 enum class FitAction { Keep, Stretch, Crop };
 struct FitPlan {
   FitAction Action = FitAction::Keep;
-  PictureSize Size;   // the fitted picture's size
-  Rect Visible{};     // Crop: the part of the picture kept ...
-  Point Place{};      // ... and where it goes on the W x H result
+  PictureSize Size;  // the fitted picture's size
+  Rect Visible{};    // Crop: the part of the picture kept ...
+  Point Place{};     // ... and where it goes on the W x H result
 };
 FitPlan PlanFit(const PreparationStage& stage, PictureSize picture);
 

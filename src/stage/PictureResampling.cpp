@@ -63,12 +63,11 @@ Taps tapsFor(std::int32_t source, std::int32_t target) {
   return target < source ? areaTaps(source, target) : linearTaps(source, target);
 }
 
-std::uint8_t toByte(float v) {
-  return static_cast<std::uint8_t>(std::clamp(static_cast<int>(v + 0.5f), 0, 255));
-}
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(static_cast<int>(v + 0.5f), 0, 255)); }
 
 void checkSize(std::int32_t w, std::int32_t h, const char* what) {
-  if (w < 1 || h < 1) throw std::invalid_argument(std::string("RowResampler: the ") + what + " size must be at least 1x1");
+  if (w < 1 || h < 1)
+    throw std::invalid_argument(std::string("RowResampler: the ") + what + " size must be at least 1x1");
 }
 
 }  // namespace
@@ -132,7 +131,8 @@ struct RowResampler::State {
   }
 };
 
-RowResampler::RowResampler(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t width, std::int32_t height) {
+RowResampler::RowResampler(std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t width,
+                           std::int32_t height) {
   checkSize(sourceWidth, sourceHeight, "source");
   checkSize(width, height, "target");
   state_ = std::make_unique<State>();

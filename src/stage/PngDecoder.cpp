@@ -36,7 +36,8 @@ Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background, 
   if (!transparent) {
     png.image.format = PNG_FORMAT_BGR;
     // The row stride is counted in components; with 8-bit components that is bytes.
-    if (!png_image_finish_read(&png.image, nullptr, picture.data(), static_cast<png_int_32>(picture.stride()), nullptr)) {
+    if (!png_image_finish_read(&png.image, nullptr, picture.data(), static_cast<png_int_32>(picture.stride()),
+                               nullptr)) {
       png.fail();
     }
     return picture;
@@ -53,7 +54,8 @@ Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background, 
     std::uint8_t* out = picture.row(y);
     for (std::int32_t x = 0; x < picture.width(); ++x, in += 4, out += 3) {
       const unsigned alpha = in[3];
-      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((in[c] * alpha + under[c] * (255 - alpha) + 127) / 255);
+      for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<std::uint8_t>((in[c] * alpha + under[c] * (255 - alpha) + 127) / 255);
     }
   }
   return picture;

@@ -87,8 +87,8 @@ constexpr Row Both[] = {
     {48, Pieces(Piece{{0, Y - H, 2 * W - X, H}, {0, H - Y, X, H}})},
     {49, Pieces(Piece{{X - W, Y - H, W, H}, {W - X, H - Y, W, H}})},
     {50, Pieces(Piece{{X - W, 0, W, 2 * H - Y}, {W - X, 0, W, Y}})},
-    {51, Pieces(Piece{{X - W, Y - H, 2 * W - X, 2 * H - Y},
-                      {HalfWmX, HalfHmY, HalfWpX, Coordinate::Of(Term::HalfHpY)}})},
+    {51,
+     Pieces(Piece{{X - W, Y - H, 2 * W - X, 2 * H - Y}, {HalfWmX, HalfHmY, HalfWpX, Coordinate::Of(Term::HalfHpY)}})},
     {52, Pieces(Piece{{HalfWmX, HalfHmY, HalfWpX, Coordinate::Of(Term::HalfHpY)}, Whole})},
     {53, Pieces(Same({HalfWmX, HalfHmY, HalfWpX, Coordinate::Of(Term::HalfHpY)}))},
     {54, Pieces(Same({0, 0, W, Yh}), Same({0, H - Yh, W, H}), Same({0, 0, Xh, H}), Same({W - Xh, 0, W, H}))},
@@ -107,10 +107,9 @@ constexpr Row Both[] = {
 
 // Swaps the x and y meaning of every term.
 constexpr Coordinate Transposed(const Coordinate& c) {
-  constexpr std::pair<Term, Term> swaps[] = {{Term::W, Term::H},         {Term::X, Term::Y},
-                                             {Term::Xh, Term::Yh},       {Term::Wh, Term::Hh},
-                                             {Term::Bx, Term::By},       {Term::W20, Term::H20},
-                                             {Term::HalfWmX, Term::HalfHmY}, {Term::HalfWpX, Term::HalfHpY}};
+  constexpr std::pair<Term, Term> swaps[] = {
+      {Term::W, Term::H},   {Term::X, Term::Y},     {Term::Xh, Term::Yh},           {Term::Wh, Term::Hh},
+      {Term::Bx, Term::By}, {Term::W20, Term::H20}, {Term::HalfWmX, Term::HalfHmY}, {Term::HalfWpX, Term::HalfHpY}};
   Coordinate t = c;
   for (auto [a, z] : swaps) std::swap(t.k[std::size_t(a)], t.k[std::size_t(z)]);
   return t;

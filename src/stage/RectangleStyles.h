@@ -24,11 +24,23 @@ namespace tavrel {
 
 // The values a coordinate may be built from.
 enum class Term : std::uint8_t {
-  One, W, H, X, Y, Xh, Yh, Wh, Hh,
-  Bx,        // fold band width of styles 14, 15 (from X and W)
-  By,        // fold band width of styles 31, 32 (from Y and H)
-  W20, H20,  // W ÷ 20, H ÷ 20
-  HalfWmX, HalfWpX, HalfHmY, HalfHpY,  // (W−X)÷2, (W+X)÷2, (H−Y)÷2, (H+Y)÷2
+  One,
+  W,
+  H,
+  X,
+  Y,
+  Xh,
+  Yh,
+  Wh,
+  Hh,
+  Bx,  // fold band width of styles 14, 15 (from X and W)
+  By,  // fold band width of styles 31, 32 (from Y and H)
+  W20,
+  H20,  // W ÷ 20, H ÷ 20
+  HalfWmX,
+  HalfWpX,
+  HalfHmY,
+  HalfHpY,  // (W−X)÷2, (W+X)÷2, (H−Y)÷2, (H+Y)÷2
   Count
 };
 constexpr std::size_t TermCount = std::size_t(Term::Count);

@@ -51,7 +51,8 @@ void LoadScrambledPicture(PreparationStage& stage, Bitmap& picture, const std::s
   const std::string temporary = tempImageFile + [&] {
     // The extension as it is written, from the last dot of the name.
     const std::size_t slash = fileName.find_last_of('/'), dot = fileName.find_last_of('.');
-    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : fileName.substr(dot);
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
+                                                                                   : fileName.substr(dot);
   }();
   if (writeNewFile(temporary, bytes)) {
     LoadPictureFile(stage, picture, temporary);

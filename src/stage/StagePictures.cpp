@@ -20,9 +20,8 @@ PreparationStage Describe(TCustomTavrelscreen& stage) {
   p.FitMode = stage.FitMode;
   p.RandomPlacement = stage.RandomPlacement;
   p.BackFill = stage.BackFill;
-  p.BackFillPicture = stage.BackFillPicture && stage.BackFillPicture->HasGraphic()
-                          ? &stage.BackFillPicture->Graphic()
-                          : nullptr;
+  p.BackFillPicture =
+      stage.BackFillPicture && stage.BackFillPicture->HasGraphic() ? &stage.BackFillPicture->Graphic() : nullptr;
   p.CaptionText = stage.CaptionText;
   p.CaptionFont = stage.CaptionFont;
   p.CaptionPosition = stage.CaptionPosition;
@@ -64,16 +63,14 @@ void PrepareStagePicture(TCustomTavrelscreen& stage, Prepare&& prepare) {
 
 void LoadPictureFile(TCustomTavrelscreen& stage, const std::string& fileName) noexcept {
   try {
-    PrepareStagePicture(stage, [&](PreparationStage& p, Bitmap& picture) {
-      tavrel::LoadPictureFile(p, picture, fileName);
-    });
+    PrepareStagePicture(stage,
+                        [&](PreparationStage& p, Bitmap& picture) { tavrel::LoadPictureFile(p, picture, fileName); });
   } catch (...) {
     // Preparation swallows its own failures; this only guards the hand-over (out of memory).
   }
 }
 
-void LoadScrambledPicture(TCustomTavrelscreen& stage, const std::string& fileName,
-                          const std::string& tempImageFile) {
+void LoadScrambledPicture(TCustomTavrelscreen& stage, const std::string& fileName, const std::string& tempImageFile) {
   PrepareStagePicture(stage, [&](PreparationStage& p, Bitmap& picture) {
     tavrel::LoadScrambledPicture(p, picture, fileName, tempImageFile);
   });

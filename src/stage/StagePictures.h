@@ -20,8 +20,7 @@ void LoadPictureFile(TCustomTavrelscreen& stage, const std::string& fileName) no
 
 // Unscrambles `fileName` through `tempImageFile` + its extension and prepares it. A failure to
 // read the scrambled file throws PictureError; everything after is swallowed.
-void LoadScrambledPicture(TCustomTavrelscreen& stage, const std::string& fileName,
-                          const std::string& tempImageFile);
+void LoadScrambledPicture(TCustomTavrelscreen& stage, const std::string& fileName, const std::string& tempImageFile);
 
 // Reads a picture file into `holder` (the stage's Picture or its BackFillPicture), flattened onto
 // the stage's colour where it has transparency. Throws PictureError on failure; `holder` is then

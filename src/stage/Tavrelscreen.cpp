@@ -209,12 +209,17 @@ void TCustomTavrelscreen::Paint() {
     if (bgPicture_.HasGraphic()) {
       const Bitmap& g = bgPicture_.Graphic();
       switch (bgMode_) {
-        case TBackgroundMode::bmTiled: DrawTiled(BackBitmap, C, g); break;
-        case TBackgroundMode::bmStretched: StretchDraw(BackBitmap, C, g); break;
+        case TBackgroundMode::bmTiled:
+          DrawTiled(BackBitmap, C, g);
+          break;
+        case TBackgroundMode::bmStretched:
+          StretchDraw(BackBitmap, C, g);
+          break;
         case TBackgroundMode::bmCentered:
           DrawAt(BackBitmap, g, {(C.width() - g.width()) / 2, (C.height() - g.height()) / 2});
           break;
-        case TBackgroundMode::bmNone: break;
+        case TBackgroundMode::bmNone:
+          break;
       }
     }
     if (!ScreenBitmap.isEmpty()) {
@@ -228,7 +233,8 @@ void TCustomTavrelscreen::Paint() {
     }
   }
   if (parent_) {
-    parent_->Present(BackBitmap, {left_, top_}, TransparentPaint ? std::optional<Colour>(TransparentColor) : std::nullopt);
+    parent_->Present(BackBitmap, {left_, top_},
+                     TransparentPaint ? std::optional<Colour>(TransparentColor) : std::nullopt);
   }
 }
 

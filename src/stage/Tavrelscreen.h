@@ -127,10 +127,10 @@ class TCustomTavrelscreen {
   TCustomDrawEvent OnCustomDraw, OnBeforeNewFrame, OnAfterNewFrame;
 
   // ---- The bitmaps ----------------------------------------------------------------------------
-  Bitmap ScreenBitmap;  // the frame; what Paint shows as the picture
-  Bitmap BackBitmap;    // off-screen image of the whole stage, client size
+  Bitmap ScreenBitmap;                                 // the frame; what Paint shows as the picture
+  Bitmap BackBitmap;                                   // off-screen image of the whole stage, client size
   std::unique_ptr<Bitmap> StartBitmap, PictureBitmap;  // only while Busy
-  Rect PictureRect{};   // where ScreenBitmap lies in the client area
+  Rect PictureRect{};                                  // where ScreenBitmap lies in the client area
 
   // ---- Fields of picture preparation and the driver -------------------------------------------
   Rect FittedRect{};
@@ -138,7 +138,7 @@ class TCustomTavrelscreen {
   std::unique_ptr<PictureHolder> LastPicture;
   bool PreviewPadding = false;
   std::string CaptionText;
-  Font CaptionFont;  // drawn by the picture preparation
+  Font CaptionFont;                  // drawn by the picture preparation
   std::uint8_t CaptionPosition = 0;  // 0..5
   std::int32_t CaptionX = 0, CaptionY = 0;
   bool RandomPlacement = false;

@@ -19,9 +19,9 @@ TEST(FrameQuantities, ScaleTheLongSideFirstAndRoundHalvesAwayFromZero) {
     std::uint16_t step;
     std::int32_t x, y, n;
   };
-  for (const Case c : {Case{800, 600, 37, 4, 296, 222, 36}, Case{600, 800, 37, 4, 222, 296, 36},
-                       Case{801, 600, 50, 4, 401, 300, 36}, Case{1024, 768, 0, 4, 0, 0, 46},
-                       Case{1024, 768, 100, 4, 1024, 768, 46}}) {
+  for (const Case c :
+       {Case{800, 600, 37, 4, 296, 222, 36}, Case{600, 800, 37, 4, 222, 296, 36}, Case{801, 600, 50, 4, 401, 300, 36},
+        Case{1024, 768, 0, 4, 0, 0, 46}, Case{1024, 768, 100, 4, 1024, 768, 46}}) {
     const FrameQuantities q = FrameQuantities::For(c.w, c.h, c.p, c.step);
     EXPECT_EQ(q.X, c.x) << c.w << "x" << c.h << " at " << int(c.p);
     EXPECT_EQ(q.Y, c.y) << c.w << "x" << c.h << " at " << int(c.p);

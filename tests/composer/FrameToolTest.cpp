@@ -33,8 +33,8 @@ class FrameTool : public ::testing::Test {
 
   // Runs the tool with `args`; returns the exit code and keeps standard error.
   int Run(const std::string& args) {
-    const std::string command = std::string(TAVREL_BIN_DIR) + "/tavrel-frame " + args + " 2>" + Path("err.txt") +
-                                " >" + Path("outtext.txt");
+    const std::string command =
+        std::string(TAVREL_BIN_DIR) + "/tavrel-frame " + args + " 2>" + Path("err.txt") + " >" + Path("outtext.txt");
     const int status = std::system(command.c_str());
     std::ifstream in(Path("err.txt"));
     std::stringstream s;

@@ -93,31 +93,42 @@ TEST_P(SeamTest, LeavesOnlyItsSeams) {
   EXPECT_TRUE(SamePixels(f.Compose(), expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MultiPiece, SeamTest,
-    ::testing::Values(
-        // 12: the left piece (0,0,1,H) is the picture's first column.
-        Seam{12, [](Bitmap& b) { for (int y = 0; y < 60; ++y) b.setPixel(0, y, CoordinateColour(0, y)); }},
-        // 13: (0,0,1,H) <- (0,0,41,H): column 0 samples source column 41/2 = 20.
-        Seam{13, [](Bitmap& b) { for (int y = 0; y < 60; ++y) b.setPixel(0, y, CoordinateColour(20, y)); }},
-        Seam{29, [](Bitmap& b) { for (int x = 0; x < 80; ++x) b.setPixel(x, 0, CoordinateColour(x, 0)); }},
-        // 30: (0,0,W,1) <- (0,0,W,31): row 0 samples source row 15.
-        Seam{30, [](Bitmap& b) { for (int x = 0; x < 80; ++x) b.setPixel(x, 0, CoordinateColour(x, 15)); }},
-        // 55: three corner dots; the fourth corner is the finish pair, not drawn at 0.
-        Seam{55,
-             [](Bitmap& b) {
-               b.setPixel(0, 0, CoordinateColour(0, 0));
-               b.setPixel(0, 59, CoordinateColour(0, 59));
-               b.setPixel(79, 59, CoordinateColour(79, 59));
-             }},
-        // 56: (0,0,1,1) <- (0,0,41,31) is one dot sampling (20, 15); the other pieces are empty.
-        Seam{56, [](Bitmap& b) { b.setPixel(0, 0, CoordinateColour(20, 15)); }},
-        // 57: the top-left quarter (-40,0,1,31) <- (0,0,41,31) shows its last column (40) at
-        // x = 0; the top-right quarter (39,-30,80,1) <- (39,0,80,31) its last row (30) at y = 0.
-        Seam{57, [](Bitmap& b) {
-               for (int y = 0; y <= 30; ++y) b.setPixel(0, y, CoordinateColour(40, y));
-               for (int x = 39; x < 80; ++x) b.setPixel(x, 0, CoordinateColour(x, 30));
-             }}));
+INSTANTIATE_TEST_SUITE_P(MultiPiece, SeamTest,
+                         ::testing::Values(
+                             // 12: the left piece (0,0,1,H) is the picture's first column.
+                             Seam{12,
+                                  [](Bitmap& b) {
+                                    for (int y = 0; y < 60; ++y) b.setPixel(0, y, CoordinateColour(0, y));
+                                  }},
+                             // 13: (0,0,1,H) <- (0,0,41,H): column 0 samples source column 41/2 = 20.
+                             Seam{13,
+                                  [](Bitmap& b) {
+                                    for (int y = 0; y < 60; ++y) b.setPixel(0, y, CoordinateColour(20, y));
+                                  }},
+                             Seam{29,
+                                  [](Bitmap& b) {
+                                    for (int x = 0; x < 80; ++x) b.setPixel(x, 0, CoordinateColour(x, 0));
+                                  }},
+                             // 30: (0,0,W,1) <- (0,0,W,31): row 0 samples source row 15.
+                             Seam{30,
+                                  [](Bitmap& b) {
+                                    for (int x = 0; x < 80; ++x) b.setPixel(x, 0, CoordinateColour(x, 15));
+                                  }},
+                             // 55: three corner dots; the fourth corner is the finish pair, not drawn at 0.
+                             Seam{55,
+                                  [](Bitmap& b) {
+                                    b.setPixel(0, 0, CoordinateColour(0, 0));
+                                    b.setPixel(0, 59, CoordinateColour(0, 59));
+                                    b.setPixel(79, 59, CoordinateColour(79, 59));
+                                  }},
+                             // 56: (0,0,1,1) <- (0,0,41,31) is one dot sampling (20, 15); the other pieces are empty.
+                             Seam{56, [](Bitmap& b) { b.setPixel(0, 0, CoordinateColour(20, 15)); }},
+                             // 57: the top-left quarter (-40,0,1,31) <- (0,0,41,31) shows its last column (40) at
+                             // x = 0; the top-right quarter (39,-30,80,1) <- (39,0,80,31) its last row (30) at y = 0.
+                             Seam{57, [](Bitmap& b) {
+                                    for (int y = 0; y <= 30; ++y) b.setPixel(0, y, CoordinateColour(40, y));
+                                    for (int x = 39; x < 80; ++x) b.setPixel(x, 0, CoordinateColour(x, 30));
+                                  }}));
 
 // ---- Worked examples ----------------------------------------------------------------------------------
 
@@ -227,12 +238,12 @@ TEST(RectangleStyles, RowsAlongYReadAsTheTablesGiveThem) {
     Rect d, s;
   };
   const Row rows[] = {
-      {18, 0, {0, 45, 80, 60}, {0, 0, 80, 60}},     {20, 0, {0, 45, 80, 105}, {0, 0, 80, 60}},
-      {24, 0, {0, 0, 80, 105}, {0, 0, 80, 15}},     {26, 0, {0, -45, 80, 105}, {0, 22, 80, 37}},
-      {29, 0, {0, 0, 80, 8}, {0, 0, 80, 8}},        {29, 1, {0, 52, 80, 60}, {0, 52, 80, 60}},
-      {30, 0, {0, 0, 80, 8}, {0, 0, 80, 31}},       {30, 1, {0, 52, 80, 60}, {0, 30, 80, 60}},
-      {31, 0, {0, 15, 80, 21}, {0, 21, 80, 27}},    {31, 1, {0, 0, 80, 15}, {0, 0, 80, 15}},
-      {32, 0, {0, 39, 80, 45}, {0, 33, 80, 39}},    {33, 1, {0, 15, 80, 60}, {0, 15, 80, 18}},
+      {18, 0, {0, 45, 80, 60}, {0, 0, 80, 60}},  {20, 0, {0, 45, 80, 105}, {0, 0, 80, 60}},
+      {24, 0, {0, 0, 80, 105}, {0, 0, 80, 15}},  {26, 0, {0, -45, 80, 105}, {0, 22, 80, 37}},
+      {29, 0, {0, 0, 80, 8}, {0, 0, 80, 8}},     {29, 1, {0, 52, 80, 60}, {0, 52, 80, 60}},
+      {30, 0, {0, 0, 80, 8}, {0, 0, 80, 31}},    {30, 1, {0, 52, 80, 60}, {0, 30, 80, 60}},
+      {31, 0, {0, 15, 80, 21}, {0, 21, 80, 27}}, {31, 1, {0, 0, 80, 15}, {0, 0, 80, 15}},
+      {32, 0, {0, 39, 80, 45}, {0, 33, 80, 39}}, {33, 1, {0, 15, 80, 60}, {0, 15, 80, 18}},
       {34, 1, {0, 0, 80, 45}, {0, 42, 80, 45}},
   };
   for (const Row& r : rows) {

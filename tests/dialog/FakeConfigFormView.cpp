@@ -111,14 +111,12 @@ void FakeConfigFormView::Click(ConfigToggle toggle) {
     checked[toggle] = !checked[toggle];
     return;
   }
-  const bool sizeGroup = toggle == ConfigToggle::OptimizationRadio ||
-                         toggle == ConfigToggle::OriginalRadio || toggle == ConfigToggle::StretchRadio;
+  const bool sizeGroup = toggle == ConfigToggle::OptimizationRadio || toggle == ConfigToggle::OriginalRadio ||
+                         toggle == ConfigToggle::StretchRadio;
   const ConfigToggle group[] = {ConfigToggle::OptimizationRadio, ConfigToggle::OriginalRadio,
-                                ConfigToggle::StretchRadio, ConfigToggle::NormalizeRadio,
-                                ConfigToggle::RandomizeRadio};
+                                ConfigToggle::StretchRadio, ConfigToggle::NormalizeRadio, ConfigToggle::RandomizeRadio};
   for (ConfigToggle other : group) {
-    const bool otherInSizeGroup = other == ConfigToggle::OptimizationRadio ||
-                                  other == ConfigToggle::OriginalRadio ||
+    const bool otherInSizeGroup = other == ConfigToggle::OptimizationRadio || other == ConfigToggle::OriginalRadio ||
                                   other == ConfigToggle::StretchRadio;
     if (otherInSizeGroup == sizeGroup) checked[other] = false;
   }

@@ -23,8 +23,8 @@ class ConfigFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     installFolder_ = std::filesystem::temp_directory_path() /
-                     ("tavrel-dialog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                      "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                     ("tavrel-dialog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(installFolder_);
     std::filesystem::create_directories(installFolder_);
   }
@@ -37,12 +37,11 @@ class ConfigFormTest : public ::testing::Test {
 
   // Makes the presenter for `setting` and shows it.
   TDistributeConfigForm& Show() {
-    form_ = std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/",
-                                                    [this] {
-                                                      ++saveCount;
-                                                      if (saveFails) throw std::runtime_error("disk full");
-                                                      saved = setting;
-                                                    });
+    form_ = std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this] {
+      ++saveCount;
+      if (saveFails) throw std::runtime_error("disk full");
+      saved = setting;
+    });
     form_->FormShow();
     return *form_;
   }
@@ -94,23 +93,23 @@ TEST_F(ConfigFormTest, FormShowRunsItsStepsInOrder) {
   Show();
   // Landmarks of the nineteen steps, each expected after the one before it.
   const std::vector<std::string> steps = {
-      "SelectPage 0",                                   // 1 first page
-      "SetLabelText 1", "SetLabelText 2", "SetLabelText 0",  // 2 author, web, title
-      "SetReadmeText",                                  // 3 read-me
-      "SetChecked 0 0", "SetChecked 1 0", "SetChecked 2 0", "SetChecked 0 1",  // 4 image size
-      "SetChecked 3 0", "SetChecked 4 1",               // 5 sequence
-      "SelectColourEntry 0", "SetSpinValue 0 3", "SetSpinValue 1 3",  // 6
-      "SetEnabled 5 1",                                 // 7 music box
-      "SetEnabled 6 1",                                 // 8 caption box
-      "SetChecked 6 1",                                 // 9 caption check
-      "SetChecked 5 1",                                 // 10 music check
-      "SetChecked 7 0", "SetChecked 8 1", "SetChecked 9 1", "SetChecked 10 0", "SetChecked 11 0",  // 11
-      "SetEnabled 7 1", "SetEnabled 8 1", "SetEnabled 9 1",  // 12 exit rule
-      "SetLabelVisible 4 1", "SetLabelVisible 3 1",     // 13 maker's credit
-      "SetPageVisible 0 0", "SetPageVisible 1 0", "SelectPage 2",  // 14 no user setting
-      "SetHintPause 100",                               // 15
-      "SetLabelHint 2", "SetLabelText 2",               // 16 web line
-      "MakeLabelLink 1", "SetLabelHint 1",              // 17 author's mail
+      "SelectPage 0",                                                                      // 1 first page
+      "SetLabelText 1",      "SetLabelText 2",      "SetLabelText 0",                      // 2 author, web, title
+      "SetReadmeText",                                                                     // 3 read-me
+      "SetChecked 0 0",      "SetChecked 1 0",      "SetChecked 2 0",   "SetChecked 0 1",  // 4 image size
+      "SetChecked 3 0",      "SetChecked 4 1",                                             // 5 sequence
+      "SelectColourEntry 0", "SetSpinValue 0 3",    "SetSpinValue 1 3",                    // 6
+      "SetEnabled 5 1",                                                                    // 7 music box
+      "SetEnabled 6 1",                                                                    // 8 caption box
+      "SetChecked 6 1",                                                                    // 9 caption check
+      "SetChecked 5 1",                                                                    // 10 music check
+      "SetChecked 7 0",      "SetChecked 8 1",      "SetChecked 9 1",   "SetChecked 10 0", "SetChecked 11 0",  // 11
+      "SetEnabled 7 1",      "SetEnabled 8 1",      "SetEnabled 9 1",  // 12 exit rule
+      "SetLabelVisible 4 1", "SetLabelVisible 3 1",                    // 13 maker's credit
+      "SetPageVisible 0 0",  "SetPageVisible 1 0",  "SelectPage 2",    // 14 no user setting
+      "SetHintPause 100",                                              // 15
+      "SetLabelHint 2",      "SetLabelText 2",                         // 16 web line
+      "MakeLabelLink 1",     "SetLabelHint 1",                         // 17 author's mail
   };
   auto at = view.log.begin();
   for (const std::string& step : steps) {
@@ -121,7 +120,10 @@ TEST_F(ConfigFormTest, FormShowRunsItsStepsInOrder) {
 }
 
 TEST_F(ConfigFormTest, ImageSizeChecksItsButtonAndOkKeepsAnUnknownValue) {
-  struct Case { std::uint8_t size; int checkedButton; };  // -1: none
+  struct Case {
+    std::uint8_t size;
+    int checkedButton;
+  };  // -1: none
   for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, -1}, Case{255, -1}}) {
     setting = TSaverSetting{};
     view = FakeConfigFormView{};
@@ -156,9 +158,11 @@ TEST_F(ConfigFormTest, ImageSequenceShowsAndStoresRandomImage) {
 }
 
 TEST_F(ConfigFormTest, SpinBoxesShowClampedSettingsAndOkStoresThem) {
-  struct Case { int interval, speed, shownInterval, shownSpeed; };
-  for (Case c : {Case{3, 3, 3, 3}, Case{5000, 9, 1000, 5}, Case{0, 0, 1, 1}, Case{-4, -1, 1, 1},
-                 Case{1000, 5, 1000, 5}}) {
+  struct Case {
+    int interval, speed, shownInterval, shownSpeed;
+  };
+  for (Case c :
+       {Case{3, 3, 3, 3}, Case{5000, 9, 1000, 5}, Case{0, 0, 1, 1}, Case{-4, -1, 1, 1}, Case{1000, 5, 1000, 5}}) {
     setting.ImageInterval = c.interval;
     setting.EffectSpeed2 = c.speed;
     view = FakeConfigFormView{};
@@ -189,9 +193,11 @@ TEST_F(ConfigFormTest, TypedSpinTextIsClampedWhenTheFocusLeavesAndOnOk) {
 }
 
 TEST_F(ConfigFormTest, MusicBoxIsUsableOnlyWithMusic) {
-  struct Case { bool hasMusic, playMusic, shownChecked; };
-  for (Case c : {Case{false, true, false}, Case{false, false, false}, Case{true, true, true},
-                 Case{true, false, false}}) {
+  struct Case {
+    bool hasMusic, playMusic, shownChecked;
+  };
+  for (Case c :
+       {Case{false, true, false}, Case{false, false, false}, Case{true, true, true}, Case{true, false, false}}) {
     setting = TSaverSetting{};
     if (c.hasMusic) AddMusic(setting);
     setting.PlayMusic = c.playMusic;
@@ -205,9 +211,11 @@ TEST_F(ConfigFormTest, MusicBoxIsUsableOnlyWithMusic) {
 }
 
 TEST_F(ConfigFormTest, CaptionBoxIsUsableOnlyWithACaptionPlaceAndShowsForceHideInverted) {
-  struct Case { std::uint8_t position; bool forceHide, shownChecked; };
-  for (Case c : {Case{0, false, false}, Case{0, true, false}, Case{1, false, true},
-                 Case{5, true, false}}) {
+  struct Case {
+    std::uint8_t position;
+    bool forceHide, shownChecked;
+  };
+  for (Case c : {Case{0, false, false}, Case{0, true, false}, Case{1, false, true}, Case{5, true, false}}) {
     setting = TSaverSetting{};
     setting.Position = c.position;
     setting.ForceHide = c.forceHide;
@@ -221,9 +229,11 @@ TEST_F(ConfigFormTest, CaptionBoxIsUsableOnlyWithACaptionPlaceAndShowsForceHideI
 }
 
 TEST_F(ConfigFormTest, ExitRuleDisablesTheMouseAndKeyboardBoxesKeepingTheirMarks) {
-  struct Case { bool showCursor, escOnly, usable; };
-  for (Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false},
-                 Case{true, true, false}}) {
+  struct Case {
+    bool showCursor, escOnly, usable;
+  };
+  for (Case c :
+       {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}, Case{true, true, false}}) {
     setting = TSaverSetting{};
     setting.MouseMove = true;
     setting.ShowCursor = c.showCursor;
@@ -376,8 +386,10 @@ TEST_F(ConfigFormTest, NoUserSettingShowsOnlyTheReadmeOrNoPageAtAll) {
     setting.NoUserSetting = true;
     setting.ImageInterval = 5000;
     view = FakeConfigFormView{};
-    if (readme) WriteReadme("Read me first.\r\n");
-    else std::filesystem::remove(installFolder_ / "readme.txt");
+    if (readme)
+      WriteReadme("Read me first.\r\n");
+    else
+      std::filesystem::remove(installFolder_ / "readme.txt");
     TDistributeConfigForm& form = Show();
     EXPECT_FALSE(view.pageVisible[P::TabSheet1]);
     EXPECT_FALSE(view.pageVisible[P::TabSheet4]);
@@ -407,11 +419,13 @@ TEST_F(ConfigFormTest, HideOndrixTextHidesTheMakersCredit) {
 }
 
 TEST_F(ConfigFormTest, WebLineShortensAnHttpAddressAndOpensItInFull) {
-  struct Case { const char* website; const char* shown; };
-  for (Case c : {Case{"http://www.example.com/", "www.example.com/"},
-                 Case{"HTTP://Example.com", "Example.com"},
-                 Case{"https://secure.example.com", "https://secure.example.com"},
-                 Case{"www.example.com", "www.example.com"}}) {
+  struct Case {
+    const char* website;
+    const char* shown;
+  };
+  for (Case c :
+       {Case{"http://www.example.com/", "www.example.com/"}, Case{"HTTP://Example.com", "Example.com"},
+        Case{"https://secure.example.com", "https://secure.example.com"}, Case{"www.example.com", "www.example.com"}}) {
     setting.Website = c.website;
     view = FakeConfigFormView{};
     TDistributeConfigForm& form = Show();
@@ -470,8 +484,7 @@ TEST_F(ConfigFormTest, AuthorMovesToTheWebLineWhenThereIsNoAddressAtAll) {
 }
 
 TEST_F(ConfigFormTest, AnAddressThatCouldRunAProgramIsNeverOpened) {
-  for (const char* website : {"file:///usr/bin/xterm", "C:\\Windows\\notepad.exe", "/bin/sh",
-                              "javascript:alert(1)"}) {
+  for (const char* website : {"file:///usr/bin/xterm", "C:\\Windows\\notepad.exe", "/bin/sh", "javascript:alert(1)"}) {
     setting.Website = website;
     view = FakeConfigFormView{};
     Show()._TextWebsiteClick(L::WebsiteLabel);

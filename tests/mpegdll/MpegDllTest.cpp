@@ -91,8 +91,7 @@ class MpegDllTest : public ::testing::Test {
   void TearDown() override { lib.Close(); }
 
   // Plays `mp3` from `startMs` to `endMs` into a PCM file and returns the file's size.
-  std::size_t DecodeToFile(const std::string& mp3, std::int32_t startMs = 0,
-                           std::int32_t endMs = 0) {
+  std::size_t DecodeToFile(const std::string& mp3, std::int32_t startMs = 0, std::int32_t endMs = 0) {
     std::string pcm = folder.File("out.pcm");
     EXPECT_EQ(OpenFile(lib, mp3), 0);
     lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
@@ -189,8 +188,7 @@ struct MemoryStream {
     Of(user).at = 0;
     *res = true;
   }
-  static void ReadCb(void* user, void*, void* buffer, std::int32_t want, std::int32_t* got,
-                     bool* res) {
+  static void ReadCb(void* user, void*, void* buffer, std::int32_t want, std::int32_t* got, bool* res) {
     MemoryStream& s = Of(user);
     {
       std::unique_lock lock(s.mutex);
@@ -203,11 +201,9 @@ struct MemoryStream {
     *got = static_cast<std::int32_t>(n);
     *res = true;
   }
-  static void SeekCb(void* user, void*, std::int32_t offset, std::int32_t method,
-                     std::int32_t* res) {
+  static void SeekCb(void* user, void*, std::int32_t offset, std::int32_t method, std::int32_t* res) {
     MemoryStream& s = Of(user);
-    long base = method == 0 ? 0 : method == 1 ? static_cast<long>(s.at)
-                                              : static_cast<long>(s.bytes.size());
+    long base = method == 0 ? 0 : method == 1 ? static_cast<long>(s.at) : static_cast<long>(s.bytes.size());
     long target = base + offset;
     if (target < 0 || target > static_cast<long>(s.bytes.size())) {
       *res = -1;
@@ -216,9 +212,7 @@ struct MemoryStream {
     s.at = static_cast<std::size_t>(target);
     *res = static_cast<std::int32_t>(target);
   }
-  static void SizeCb(void* user, void*, std::int32_t* res) {
-    *res = static_cast<std::int32_t>(Of(user).bytes.size());
-  }
+  static void SizeCb(void* user, void*, std::int32_t* res) { *res = static_cast<std::int32_t>(Of(user).bytes.size()); }
   void SetHold(bool on) {
     {
       std::lock_guard lock(mutex);
@@ -229,8 +223,8 @@ struct MemoryStream {
 };
 
 std::int32_t OpenStream(Library& lib, MemoryStream& stream) {
-  lib.Open(nullptr, 1, &MemoryStream::OpenCb, &MemoryStream::CloseCb, &MemoryStream::RestartCb,
-           &MemoryStream::ReadCb, &MemoryStream::SeekCb, &MemoryStream::SizeCb, &stream);
+  lib.Open(nullptr, 1, &MemoryStream::OpenCb, &MemoryStream::CloseCb, &MemoryStream::RestartCb, &MemoryStream::ReadCb,
+           &MemoryStream::SeekCb, &MemoryStream::SizeCb, &stream);
   return lib.LastError();
 }
 
@@ -349,10 +343,8 @@ TEST_F(MpegDllTest, DamagedStreamsPlayWhatTheyCanAndEnd) {
   std::vector<char> bytes = test::ReadBytes(mp3);
   std::vector<char> truncated(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
   std::vector<char> corrupt = bytes;
-  for (std::size_t i = corrupt.size() / 3; i < corrupt.size() * 2 / 3; ++i)
-    corrupt[i] = static_cast<char>(i * 37);
-  for (const auto& [name, content] : {std::pair{"truncated.mp3", truncated},
-                                      std::pair{"corrupt.mp3", corrupt}}) {
+  for (std::size_t i = corrupt.size() / 3; i < corrupt.size() * 2 / 3; ++i) corrupt[i] = static_cast<char>(i * 37);
+  for (const auto& [name, content] : {std::pair{"truncated.mp3", truncated}, std::pair{"corrupt.mp3", corrupt}}) {
     SCOPED_TRACE(name);
     std::string path = folder.File(name);
     test::WriteBytes(path, content);

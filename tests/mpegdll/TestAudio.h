@@ -36,13 +36,12 @@ class TempFolder {
 
 // A sine tone of `seconds` as an MP3 (lame's default settings, so it carries the gapless header
 // and decodes to exactly seconds * rate sample frames). Returns the path.
-inline std::string MakeMp3(const TempFolder& folder, const std::string& name, double seconds,
-                           int rate = 44100, int channels = 2) {
+inline std::string MakeMp3(const TempFolder& folder, const std::string& name, double seconds, int rate = 44100,
+                           int channels = 2) {
   std::string wav = folder.File(name + ".wav");
   std::string mp3 = folder.File(name);
-  std::string command = "sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) +
-                        " -b 16 '" + wav + "' synth " + std::to_string(seconds) +
-                        " sine 440 && lame --quiet '" + wav + "' '" + mp3 + "'";
+  std::string command = "sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" + wav +
+                        "' synth " + std::to_string(seconds) + " sine 440 && lame --quiet '" + wav + "' '" + mp3 + "'";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot make " + mp3);
   return mp3;
 }

@@ -19,9 +19,7 @@ struct MediaLog {
 
 class FakeMediaControl : public MediaControl {
  public:
-  explicit FakeMediaControl(std::shared_ptr<MediaLog> log) : log_(std::move(log)) {
-    log_->control = this;
-  }
+  explicit FakeMediaControl(std::shared_ptr<MediaLog> log) : log_(std::move(log)) { log_->control = this; }
   ~FakeMediaControl() override { log_->control = nullptr; }
 
   void Close() override {
@@ -35,8 +33,7 @@ class FakeMediaControl : public MediaControl {
   const std::string& FileName() const override { return fileName_; }
   void Open() override {
     log_->calls.push_back("Open");
-    if (fileName_.find("unplayable") != std::string::npos)
-      throw MediaControlError(fileName_ + ": cannot be opened");
+    if (fileName_.find("unplayable") != std::string::npos) throw MediaControlError(fileName_ + ": cannot be opened");
     open_ = true;
   }
   void Play() override {

@@ -33,8 +33,7 @@ TEST(LibraryNames, BareNamesSearchTheProgramFolderThenLibThenTheSystem) {
   const fs::path bin = fs::canonical(TAVREL_BIN_DIR);
   EXPECT_EQ(fs::path(candidates[0]).parent_path(), bin);
   EXPECT_EQ(fs::path(candidates[0]).filename(), "libmpegdll.so");
-  EXPECT_EQ(fs::weakly_canonical(fs::path(candidates[1])),
-            fs::weakly_canonical(bin / ".." / "lib" / "libmpegdll.so"));
+  EXPECT_EQ(fs::weakly_canonical(fs::path(candidates[1])), fs::weakly_canonical(bin / ".." / "lib" / "libmpegdll.so"));
   EXPECT_EQ(candidates[2], "libmpegdll.so");
   EXPECT_EQ(LibraryCandidates("/opt\\mpegdll.dll"), std::vector<std::string>{"/opt/libmpegdll.so"});
 }
@@ -51,8 +50,7 @@ TEST(LibraryLoading, FindsTheDecoderBesideTheProgramsLibFolder) {
 TEST(LibraryLoading, FailuresSayWhy) {
   test::TempFolder folder;
   test::WriteBytes(folder.File("libbroken.so"), std::vector<char>(64, 'x'));
-  for (const std::string& name :
-       {std::string("/nonexistent\\mpegdll.dll"), folder.File("broken.dll")}) {
+  for (const std::string& name : {std::string("/nonexistent\\mpegdll.dll"), folder.File("broken.dll")}) {
     EXPECT_EQ(OpenLibrary(name), nullptr) << name;
     EXPECT_FALSE(LastLibraryError().empty()) << name;
   }

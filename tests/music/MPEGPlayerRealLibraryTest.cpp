@@ -71,8 +71,7 @@ TEST_F(MPEGPlayerRealLibraryTest, StreamModeReadsThroughTheEvents) {
     nonSeekable = true;
     context = &bytes;
   };
-  player.OnReadStream = [&](void* context, void* buffer, std::int32_t want, std::int32_t& got,
-                            bool& ok) {
+  player.OnReadStream = [&](void* context, void* buffer, std::int32_t want, std::int32_t& got, bool& ok) {
     auto& data = *static_cast<std::vector<char>*>(context);
     std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(want), data.size() - at);
     std::memcpy(buffer, data.data() + at, n);

@@ -84,9 +84,8 @@ TEST(MPEGPlayerTables, LibraryPathAddsOneBackslash) {
 }
 
 TEST(MPEGPlayerTables, ErrorMessagesAndCodes) {
-  const char* messages[] = {"MPEG library not loaded", "Internal decoder error", "Incorrect mode",
-                            "Input stream error", "Input stream is non-seekable",
-                            "Output device failure"};
+  const char* messages[] = {"MPEG library not loaded", "Internal decoder error",       "Incorrect mode",
+                            "Input stream error",      "Input stream is non-seekable", "Output device failure"};
   for (int code = 0; code <= 5; ++code) {
     TMPEGError error = MPEGLibraryError(code);
     EXPECT_STREQ(error.what(), messages[code]);
@@ -138,11 +137,13 @@ TEST_F(MPEGPlayerTest, InitFailureRaisesTheLibraryCode) {
 
 TEST_F(MPEGPlayerTest, EveryOperationNeedsTheLibrary) {
   player.SetStreamName("a.mp3");
-  const std::vector<std::function<void()>> operations = {
-      [&] { player.Open(); },           [&] { player.Play(); },
-      [&] { player.Close(); },          [&] { player.Restart(); },
-      [&] { player.SetPaused(false); }, [&] { (void)player.PlayerMode(); },
-      [&] { (void)player.CurrentPos(); }};
+  const std::vector<std::function<void()>> operations = {[&] { player.Open(); },
+                                                         [&] { player.Play(); },
+                                                         [&] { player.Close(); },
+                                                         [&] { player.Restart(); },
+                                                         [&] { player.SetPaused(false); },
+                                                         [&] { (void)player.PlayerMode(); },
+                                                         [&] { (void)player.CurrentPos(); }};
   for (const auto& operation : operations) {
     TMPEGError error = RaisedBy(operation);
     EXPECT_STREQ(error.what(), "MPEG library not loaded");
@@ -168,9 +169,8 @@ TEST_F(MPEGPlayerTest, FirstPlayPassesArgumentsInOrder) {
   fake.SetLength(5000);
   OpenAndPlay("music/a.mp3");
   EXPECT_THAT(fake.Calls(),
-              ElementsAre("Open(\"music/a.mp3\",0,null,null,null,null,null,null,null)",
-                          "GetLength()", "SetPriority(2)", "SetOutputDevice(0,\"\")",
-                          "Play(250,900,set)", "GetCurrentPos()"));
+              ElementsAre("Open(\"music/a.mp3\",0,null,null,null,null,null,null,null)", "GetLength()", "SetPriority(2)",
+                          "SetOutputDevice(0,\"\")", "Play(250,900,set)", "GetCurrentPos()"));
   EXPECT_TRUE(player.Playing());
   EXPECT_EQ(player.PlayedXTimes(), 2);
   EXPECT_EQ(player.StreamLength(), 5000);
@@ -220,8 +220,7 @@ TEST_F(MPEGPlayerTest, IncorrectModeWhenNothingPlays) {
   player.SetStreamName("a.mp3");
   player.Open();
   fake.Reset();
-  for (auto action : std::vector<std::function<void()>>{[&] { player.Stop(); },
-                                                         [&] { player.SetPaused(true); }}) {
+  for (auto action : std::vector<std::function<void()>>{[&] { player.Stop(); }, [&] { player.SetPaused(true); }}) {
     TMPEGError error = RaisedBy(action);
     EXPECT_STREQ(error.what(), "Incorrect mode");
     EXPECT_EQ(error.ErrorCode, 2);
@@ -288,8 +287,7 @@ TEST_F(MPEGPlayerTest, PollReportsPositionAndEndThenLetsTheHandlerPlayOn) {
   bool sawStateChanged = false;
   player.OnPlayEnd = [&](TMPEGPlayer& sender) {
     EXPECT_EQ(&sender, &player);
-    sawStateChanged = !sender.Playing() && !sender.PlayEnded() &&
-                      !sender.PollTimer()->Enabled();
+    sawStateChanged = !sender.Playing() && !sender.PlayEnded() && !sender.PollTimer()->Enabled();
     sender.SetStreamName("next.mp3");
     sender.Open();
     sender.Play();
@@ -302,14 +300,11 @@ TEST_F(MPEGPlayerTest, PollReportsPositionAndEndThenLetsTheHandlerPlayOn) {
   ASSERT_TRUE(fake.EndPlayback());
   fake.Reset();
   app.Advance(1000);
-  EXPECT_THAT(reports, ElementsAre(std::pair{0, 3000}, std::pair{1200, 3000},
-                                   std::pair{0, 3000}, std::pair{0, 3000}));
+  EXPECT_THAT(reports, ElementsAre(std::pair{0, 3000}, std::pair{1200, 3000}, std::pair{0, 3000}, std::pair{0, 3000}));
   EXPECT_TRUE(sawStateChanged);
   EXPECT_THAT(fake.Calls(),
-              ElementsAre("GetCurrentPos()", "Close()",
-                          "Open(\"next.mp3\",0,null,null,null,null,null,null,null)",
-                          "GetLength()", "SetPriority(0)", "SetOutputDevice(0,\"\")",
-                          "Play(0,0,set)"));
+              ElementsAre("GetCurrentPos()", "Close()", "Open(\"next.mp3\",0,null,null,null,null,null,null,null)",
+                          "GetLength()", "SetPriority(0)", "SetOutputDevice(0,\"\")", "Play(0,0,set)"));
   EXPECT_TRUE(player.Playing());
   EXPECT_TRUE(player.PollTimer()->Enabled());
   // The next stream's first poll is the timer's, not a nested one.
@@ -417,7 +412,10 @@ TEST_F(MPEGPlayerTest, StreamModeForwardsCallbacksOrFallsBack) {
 
   // Handlers: the events receive the arguments and set the results.
   int marker = 0;
-  player.OnOpenStream = [&](bool& ns, void*& ctx) { ns = true; ctx = &marker; };
+  player.OnOpenStream = [&](bool& ns, void*& ctx) {
+    ns = true;
+    ctx = &marker;
+  };
   player.OnSeekStream = [&](void* ctx, std::int32_t bytes, std::int32_t method, std::int32_t& r) {
     EXPECT_EQ(ctx, &marker);
     r = bytes * 10 + method;

@@ -22,12 +22,10 @@ class MusicPlaylistTest : public ::testing::Test {
   void SetUp() override {
     fake.Reset();
     mediaLog = std::make_shared<test::MediaLog>();
-    SetMediaControlFactory(
-        [log = mediaLog] { return std::make_unique<test::FakeMediaControl>(log); });
+    SetMediaControlFactory([log = mediaLog] { return std::make_unique<test::FakeMediaControl>(log); });
     AfterCreateMPEGPlayer = [this](TMPEGPlayer& player) { player.SetPathToDLL(libraryFolder); };
     TSaverSetting& settings = Settings();
-    savedSettings = {settings.MusicList, settings.PlayMusic, settings.RandomMusic,
-                     settings.LoopMusic};
+    savedSettings = {settings.MusicList, settings.PlayMusic, settings.RandomMusic, settings.LoopMusic};
     settings.PlayMusic = true;
     settings.RandomMusic = false;
     settings.LoopMusic = false;
@@ -107,9 +105,14 @@ TEST(MusicPlaylistNames, UpperExtension) {
     const char* name;
     const char* extension;
   };
-  const Row rows[] = {{"a.mp3", ".MP3"},          {"B.Mp3", ".MP3"},   {"a.wav", ".WAV"},
-                      {"noext", ""},              {"dir.x/noext", ""}, {"C:\\m.d\\song", ""},
-                      {"/m/track.tar.mid", ".MID"}, {"a.mp2", ".MP2"}};
+  const Row rows[] = {{"a.mp3", ".MP3"},
+                      {"B.Mp3", ".MP3"},
+                      {"a.wav", ".WAV"},
+                      {"noext", ""},
+                      {"dir.x/noext", ""},
+                      {"C:\\m.d\\song", ""},
+                      {"/m/track.tar.mid", ".MID"},
+                      {"a.mp2", ".MP2"}};
   for (const Row& row : rows) EXPECT_EQ(UpperExtension(row.name), row.extension) << row.name;
 }
 
@@ -125,8 +128,7 @@ TEST(MusicPlaylistOrder, ListOrderWithAndWithoutLoop) {
     for (std::size_t i = 0; i < row.indexes.size(); ++i) {
       NextMusicFile();
       seen.push_back(MusicSet.CurrentIndex);
-      EXPECT_EQ(MusicSet.CurrentFile,
-                MusicSet.CurrentIndex < 0 ? "" : (*MusicSet.Files)[MusicSet.CurrentIndex]);
+      EXPECT_EQ(MusicSet.CurrentFile, MusicSet.CurrentIndex < 0 ? "" : (*MusicSet.Files)[MusicSet.CurrentIndex]);
     }
     EXPECT_EQ(seen, row.indexes) << "loop " << row.loop;
   }
@@ -193,7 +195,7 @@ TEST_F(MusicPlaylistTest, ExtensionChoosesThePlayer) {
     bool mediaForMp3;
     bool byMpeg;
   };
-  const Row rows[] = {{"a.mp3", false, true},  {"B.Mp3", false, true}, {"a.wav", false, false},
+  const Row rows[] = {{"a.mp3", false, true},  {"B.Mp3", false, true},  {"a.wav", false, false},
                       {"a.mid", false, false}, {"a.mp2", false, false}, {"noext", false, false},
                       {"a.mp3", true, false},  {"B.Mp3", true, false}};
   for (const Row& row : rows) {
@@ -273,9 +275,8 @@ TEST_F(MusicPlaylistTest, MixedListMovesBetweenThePlayers) {
 TEST_F(MusicPlaylistTest, EntriesThatNameNoFileStallTheMusic) {
   std::vector<std::string> first = Files({"first.mp3"});
   std::filesystem::create_directory(folder.File("songs"));
-  const std::string stallers[] = {folder.File("missing.mp3"), folder.File("songs") + "\\",
-                                  folder.File("songs") + "/", "(Resource) Song1",
-                                  "http://example.invalid/a.mp3"};
+  const std::string stallers[] = {folder.File("missing.mp3"), folder.File("songs") + "\\", folder.File("songs") + "/",
+                                  "(Resource) Song1", "http://example.invalid/a.mp3"};
   for (const std::string& staller : stallers) {
     SCOPED_TRACE(staller);
     fake.ClearCalls();

@@ -137,20 +137,19 @@ TEST_P(CaptionOrigins, FollowThePlacementRules) {
   EXPECT_EQ(CaptionOrigin(stage, 100, 20), c.origin);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, CaptionOrigins,
-    testing::Values(OriginCase{NoCaption, 0, 0, 100, std::nullopt},
-                    OriginCase{BelowPicture, 0, 0, 100, Point{150, 210}},  // t 100 + ph 100 + 10
-                    OriginCase{BelowPicture, 0, 0, 300, Point{150, 270}},  // lowered to H - b
-                    OriginCase{AbovePicture, 0, 0, 100, Point{150, 70}},   // t 100 - b 30
-                    OriginCase{AbovePicture, 0, 0, 280, Point{150, 10}},   // raised to 10
-                    OriginCase{StageBottom, 0, 0, 100, Point{150, 270}},
-                    OriginCase{StageTop, 0, 0, 100, Point{150, 10}},
-                    OriginCase{AtCaptionXY, 30, 40, 100, Point{30, 40}},
-                    OriginCase{AtCaptionXY, -5, -9, 100, Point{0, 0}},     // negatives raised to 0
-                    OriginCase{AtCaptionXY, 5000, 301, 100, Point{300, 280}},  // W - tw, H - th
-                    OriginCase{AtCaptionXY, 400, 300, 100, Point{400, 300}},   // not beyond: kept
-                    OriginCase{6, 0, 0, 100, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Rules, CaptionOrigins,
+                         testing::Values(OriginCase{NoCaption, 0, 0, 100, std::nullopt},
+                                         OriginCase{BelowPicture, 0, 0, 100, Point{150, 210}},  // t 100 + ph 100 + 10
+                                         OriginCase{BelowPicture, 0, 0, 300, Point{150, 270}},  // lowered to H - b
+                                         OriginCase{AbovePicture, 0, 0, 100, Point{150, 70}},   // t 100 - b 30
+                                         OriginCase{AbovePicture, 0, 0, 280, Point{150, 10}},   // raised to 10
+                                         OriginCase{StageBottom, 0, 0, 100, Point{150, 270}},
+                                         OriginCase{StageTop, 0, 0, 100, Point{150, 10}},
+                                         OriginCase{AtCaptionXY, 30, 40, 100, Point{30, 40}},
+                                         OriginCase{AtCaptionXY, -5, -9, 100, Point{0, 0}},  // negatives raised to 0
+                                         OriginCase{AtCaptionXY, 5000, 301, 100, Point{300, 280}},  // W - tw, H - th
+                                         OriginCase{AtCaptionXY, 400, 300, 100, Point{400, 300}},   // not beyond: kept
+                                         OriginCase{6, 0, 0, 100, std::nullopt}));
 
 TEST(CaptionPlacement, ANarrowStageStartsALongCaptionAtTheLeftEdge) {
   PreparationStage stage = CaptionStage(StageTop);
@@ -185,7 +184,8 @@ TEST(CaptionText, OnlyTheGlyphsAreDrawn) {
   int changedOutside = 0;
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 300; ++x)
-      if ((x < 5 || x >= 5 + extent.Width || y < 5 || y >= 5 + extent.Height) && canvas.pixel(x, y) != Blue) ++changedOutside;
+      if ((x < 5 || x >= 5 + extent.Width || y < 5 || y >= 5 + extent.Height) && canvas.pixel(x, y) != Blue)
+        ++changedOutside;
   EXPECT_EQ(changedOutside, 0);
   EXPECT_GT(InkCount(canvas), 20);
   EXPECT_LT(ink.width(), extent.Width + 1);

@@ -47,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Bmp, BmpVariants,
                                          BmpCase{"bmp-8bit.bmp", false}, BmpCase{"bmp-os2-core-8bit.bmp", false},
                                          BmpCase{"bmp-os2-v2-24bit.bmp", false}, BmpCase{"bmp-24bit.bmp", false},
                                          BmpCase{"bmp-24bit-topdown.bmp", false}, BmpCase{"bmp-16bit-555.bmp", false},
-                                         BmpCase{"bmp-16bit-565-bitfields.bmp", false},
-                                         BmpCase{"bmp-32bit.bmp", false}, BmpCase{"bmp-32bit-v5-bitfields.bmp", false},
-                                         BmpCase{"bmp-rle8.bmp", false}, BmpCase{"bmp-rle4.bmp", false}),
+                                         BmpCase{"bmp-16bit-565-bitfields.bmp", false}, BmpCase{"bmp-32bit.bmp", false},
+                                         BmpCase{"bmp-32bit-v5-bitfields.bmp", false}, BmpCase{"bmp-rle8.bmp", false},
+                                         BmpCase{"bmp-rle4.bmp", false}),
                          [](const auto& info) {
                            std::string name = info.param.file;
                            name = name.substr(0, name.find('.'));
@@ -59,9 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Bmp, BmpVariants,
 
 // A 4 x 2 RLE8 picture that moves its pen with a delta: the skipped pixels keep colour 0.
 TEST(BmpRunLengths, DeltaSkipsPixelsThatKeepTheFirstColour) {
-  std::vector<std::uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,
-                                    40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 1, 0, 0, 0,
-                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+  std::vector<std::uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0,
+                                    1, 0, 8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
                                     // colours 0 (black) and 1 (white)
                                     0, 0, 0, 0, 255, 255, 255, 0,
                                     // bottom row: one white pixel, delta (2, 1), one white pixel, end
@@ -104,7 +103,7 @@ TEST(Png, OpaqueRgbDecodesExactly) {
 TEST(Png, TransparencyIsCompositedOverTheStageColour) {
   const Bitmap b = DecodePngPicture(FileBytes(PictureFixture("png-rgba.png")), Stage);
   EXPECT_EQ(b.pixel(0, 0), MakeColour(255, 0, 0));
-  EXPECT_EQ(b.pixel(1, 0), Stage);                                         // alpha 0
+  EXPECT_EQ(b.pixel(1, 0), Stage);                                               // alpha 0
   EXPECT_LE(test::ColourDistance(b.pixel(2, 0), MakeColour(133, 138, 143)), 3);  // white at half over the stage
   EXPECT_EQ(b.pixel(2, 1), MakeColour(0, 0, 0));
 }
@@ -123,7 +122,8 @@ TEST_P(JpegKinds, DecodeTheQuadrants) {
   ASSERT_EQ(d.Pixels.width(), 16);
   ASSERT_EQ(d.Pixels.height(), 16);
   EXPECT_EQ(d.FullSize, (PictureSize{16, 16}));
-  const Colour colours[4] = {MakeColour(255, 0, 0), MakeColour(0, 0, 255), MakeColour(0, 255, 0), MakeColour(255, 255, 255)};
+  const Colour colours[4] = {MakeColour(255, 0, 0), MakeColour(0, 0, 255), MakeColour(0, 255, 0),
+                             MakeColour(255, 255, 255)};
   const int greys[4] = {54, 18, 182, 255};  // Rec. 709 luminance, as the fixture was made
   for (int q = 0; q < 4; ++q) {
     const int x = (q % 2) * 8 + 3, y = (q / 2) * 8 + 3;
@@ -146,13 +146,13 @@ TEST(JpegReduction, TakesTheStrongestReductionThatStillCoversTheMinimum) {
     PictureSize minimum;
     unsigned denominator;
   } cases[] = {
-      {{0, 0}, 1},       // no wish: full size
-      {{400, 300}, 2},   // exactly 1/2 of 800 x 600
-      {{401, 300}, 1},   // just above 1/2: nothing smaller covers it
-      {{200, 10}, 4},    // 1/4
-      {{100, 75}, 8},    // 1/8
-      {{90, 76}, 4},     // 600 / 8 = 75 rows are too few
-      {{1000, 10}, 1},   // larger than the picture
+      {{0, 0}, 1},      // no wish: full size
+      {{400, 300}, 2},  // exactly 1/2 of 800 x 600
+      {{401, 300}, 1},  // just above 1/2: nothing smaller covers it
+      {{200, 10}, 4},   // 1/4
+      {{100, 75}, 8},   // 1/8
+      {{90, 76}, 4},    // 600 / 8 = 75 rows are too few
+      {{1000, 10}, 1},  // larger than the picture
   };
   for (const Case& c : cases) {
     EXPECT_EQ(JpegReductionFor({800, 600}, c.minimum), c.denominator) << c.minimum.Width << "x" << c.minimum.Height;
@@ -165,7 +165,8 @@ TEST(JpegScaling, DeliversExactlyTheWantedSizeLookingLikeTheFullDecodeResampled)
   const Bitmap original = test::GradientPicture(803, 611);
   const std::vector<std::uint8_t> file = test::EncodeJpeg(original, 95);
   const Bitmap full = DecodeJpegPicture(file).Pixels;
-  for (const PictureSize size : {PictureSize{400, 300}, PictureSize{97, 61}, PictureSize{803, 611}, PictureSize{1000, 700}}) {
+  for (const PictureSize size :
+       {PictureSize{400, 300}, PictureSize{97, 61}, PictureSize{803, 611}, PictureSize{1000, 700}}) {
     const DecodedJpeg d = DecodeJpegPicture(file, [&](PictureSize fullSize) {
       EXPECT_EQ(fullSize, (PictureSize{803, 611}));
       return JpegRequest{size, {}};
@@ -177,7 +178,8 @@ TEST(JpegScaling, DeliversExactlyTheWantedSizeLookingLikeTheFullDecodeResampled)
     const Bitmap reference = ResampleBitmap(full, size.Width, size.Height);
     int worst = 0;
     for (int y = 0; y < size.Height; ++y)
-      for (int x = 0; x < size.Width; ++x) worst = std::max(worst, test::ColourDistance(d.Pixels.pixel(x, y), reference.pixel(x, y)));
+      for (int x = 0; x < size.Width; ++x)
+        worst = std::max(worst, test::ColourDistance(d.Pixels.pixel(x, y), reference.pixel(x, y)));
     EXPECT_LE(worst, 6) << size.Width << "x" << size.Height;
   }
 }
@@ -193,7 +195,8 @@ TEST(JpegRegion, DecodesOnlyTheWantedPartWithTheSamePixelsAsAFullDecode) {
     int worst = 0;
     for (int y = 0; y < region.height(); ++y) {
       for (int x = 0; x < region.width(); ++x) {
-        worst = std::max(worst, test::ColourDistance(part.Pixels.pixel(x, y), full.pixel(region.Left + x, region.Top + y)));
+        worst =
+            std::max(worst, test::ColourDistance(part.Pixels.pixel(x, y), full.pixel(region.Left + x, region.Top + y)));
       }
     }
     // Cropped decoding may smooth chroma at block edges differently; the picture is the same.
@@ -236,10 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"zeros.gif", "gif", "GIF"}, HostileCase{"zeros.bmp", "bmp", "BMP"},
                     HostileCase{"zeros.png", "png", "PNG"}, HostileCase{"empty.jpg", "jpeg", "JPEG"},
                     HostileCase{"empty.jpg", "bmp", "BMP"}, HostileCase{"empty.jpg", "gif", "GIF"},
-                    HostileCase{"empty.jpg", "png", "PNG"},
-                    HostileCase{"bmp-huge-header.bmp", "bmp", "limit"},
-                    HostileCase{"jpeg-huge-header.jpg", "jpeg", "limit"},
-                    HostileCase{"png-bad-crc.png", "png", "CRC"}),
+                    HostileCase{"empty.jpg", "png", "PNG"}, HostileCase{"bmp-huge-header.bmp", "bmp", "limit"},
+                    HostileCase{"jpeg-huge-header.jpg", "jpeg", "limit"}, HostileCase{"png-bad-crc.png", "png", "CRC"}),
     [](const auto& info) {
       std::string name = std::string(info.param.file) + "_as_" + info.param.format;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -261,11 +262,16 @@ TEST(PictureFiles, ExtensionsByTheirUpperCaseForm) {
     const char* ext;
     std::optional<PictureFormat> format;
   } cases[] = {
-      {"a/b/photo.jpg", ".JPG", PictureFormat::Jpeg},  {"photo.Jpeg", ".JPEG", PictureFormat::Jpeg},
-      {"x.GiF", ".GIF", PictureFormat::Gif},           {"x.bMp", ".BMP", PictureFormat::Bmp},
-      {"x.png", ".PNG", PictureFormat::Png},           {"x.jpe", ".JPE", std::nullopt},
-      {"x.tif", ".TIF", std::nullopt},                 {"folder.jpg/name", "", std::nullopt},
-      {"noextension", "", std::nullopt},               {"archive.tar.BMP", ".BMP", PictureFormat::Bmp},
+      {"a/b/photo.jpg", ".JPG", PictureFormat::Jpeg},
+      {"photo.Jpeg", ".JPEG", PictureFormat::Jpeg},
+      {"x.GiF", ".GIF", PictureFormat::Gif},
+      {"x.bMp", ".BMP", PictureFormat::Bmp},
+      {"x.png", ".PNG", PictureFormat::Png},
+      {"x.jpe", ".JPE", std::nullopt},
+      {"x.tif", ".TIF", std::nullopt},
+      {"folder.jpg/name", "", std::nullopt},
+      {"noextension", "", std::nullopt},
+      {"archive.tar.BMP", ".BMP", PictureFormat::Bmp},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UpperCaseExtension(c.name), c.ext) << c.name;

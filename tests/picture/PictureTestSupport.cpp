@@ -41,8 +41,8 @@ TempFolder::~TempFolder() {
 
 Colour PatternColour(int x, int y) {
   static constexpr std::array<Colour, 8> colours{
-      MakeColour(0, 0, 0),       MakeColour(255, 0, 0),   MakeColour(0, 255, 0),   MakeColour(0, 0, 255),
-      MakeColour(255, 255, 0),   MakeColour(0, 255, 255), MakeColour(255, 0, 255), MakeColour(255, 255, 255)};
+      MakeColour(0, 0, 0),     MakeColour(255, 0, 0),   MakeColour(0, 255, 0),   MakeColour(0, 0, 255),
+      MakeColour(255, 255, 0), MakeColour(0, 255, 255), MakeColour(255, 0, 255), MakeColour(255, 255, 255)};
   return colours[std::size_t((x + 2 * y) % 8)];
 }
 
@@ -81,7 +81,8 @@ Bitmap CoordinatePicture(std::int32_t width, std::int32_t height) {
   Bitmap b(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      b.setPixel(x, y, MakeColour(std::uint8_t(x % 256), std::uint8_t(y % 256), std::uint8_t((x / 256) * 16 + y / 256)));
+      b.setPixel(x, y,
+                 MakeColour(std::uint8_t(x % 256), std::uint8_t(y % 256), std::uint8_t((x / 256) * 16 + y / 256)));
     }
   }
   return b;
@@ -91,8 +92,9 @@ Bitmap GradientPicture(std::int32_t width, std::int32_t height) {
   Bitmap b(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
-      b.setPixel(x, y, MakeColour(std::uint8_t(x * 255 / std::max(1, width - 1)), std::uint8_t(y * 255 / std::max(1, height - 1)),
-                                  std::uint8_t(128)));
+      b.setPixel(x, y,
+                 MakeColour(std::uint8_t(x * 255 / std::max(1, width - 1)),
+                            std::uint8_t(y * 255 / std::max(1, height - 1)), std::uint8_t(128)));
     }
   }
   return b;

@@ -244,11 +244,21 @@ TEST_F(Loading, BadFilesEndQuietlyAndTheShowGoesOn) {
   const std::string renamed = folder.path("picture.tif");
   std::filesystem::copy_file(PictureFixture("bmp-24bit.bmp"), renamed);
   const std::string bad[] = {
-      PictureFixture("jpeg-truncated.jpg"), PictureFixture("gif-truncated.gif"), PictureFixture("bmp-truncated.bmp"),
-      PictureFixture("zeros.jpg"),          PictureFixture("zeros.gif"),         PictureFixture("zeros.bmp"),
-      PictureFixture("zeros.png"),          PictureFixture("bmp-huge-header.bmp"), PictureFixture("jpeg-huge-header.jpg"),
-      PictureFixture("png-bad-crc.png"),    PictureFixture("empty.jpg"),         folder.path("x.jpg"),
-      deleted,                              renamed,                             PictureFixture("make_fixtures.py"),
+      PictureFixture("jpeg-truncated.jpg"),
+      PictureFixture("gif-truncated.gif"),
+      PictureFixture("bmp-truncated.bmp"),
+      PictureFixture("zeros.jpg"),
+      PictureFixture("zeros.gif"),
+      PictureFixture("zeros.bmp"),
+      PictureFixture("zeros.png"),
+      PictureFixture("bmp-huge-header.bmp"),
+      PictureFixture("jpeg-huge-header.jpg"),
+      PictureFixture("png-bad-crc.png"),
+      PictureFixture("empty.jpg"),
+      folder.path("x.jpg"),
+      deleted,
+      renamed,
+      PictureFixture("make_fixtures.py"),
   };
   for (const std::string& file : bad) {
     LoadPictureFile(stage, picture, file);
@@ -329,7 +339,8 @@ TEST(LoadingReduced, GivesTheExactFittedSizeAndTheSamePicture) {
     const Bitmap reference = ResampleBitmap(original, 266, 200);
     int worst = 0;
     for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 266; ++x) worst = std::max(worst, test::ColourDistance(picture.pixel(x, y), reference.pixel(x, y)));
+      for (int x = 0; x < 266; ++x)
+        worst = std::max(worst, test::ColourDistance(picture.pixel(x, y), reference.pixel(x, y)));
     EXPECT_LE(worst, 6) << "mode " << int(mode);
   }
 }
@@ -348,7 +359,8 @@ TEST(LoadingCropped, ShowsTheSamePixelsAsAFullDecodeCut) {
   // Columns 200..699 of the picture, placed at row 50.
   int worst = 0;
   for (int y = 0; y < 700; y += 7)
-    for (int x = 0; x < 500; x += 3) worst = std::max(worst, test::ColourDistance(picture.pixel(x, 50 + y), full.pixel(200 + x, y)));
+    for (int x = 0; x < 500; x += 3)
+      worst = std::max(worst, test::ColourDistance(picture.pixel(x, 50 + y), full.pixel(200 + x, y)));
   EXPECT_LE(worst, 2);
   EXPECT_EQ(picture.pixel(250, 49), StageColour);
   EXPECT_EQ(picture.pixel(250, 750), StageColour);

@@ -91,7 +91,8 @@ TEST_F(Scrambled, AFolderThatCannotBeWrittenStillShowsThePicture) {
 TEST_F(Scrambled, AMissingScrambledFileGoesToTheCallerAndLeavesThePicture) {
   PreparationStage stage = SmallStage();
   Bitmap picture(5, 5, MakeColour(1, 2, 3));
-  EXPECT_THROW(LoadScrambledPicture(stage, picture, folder.path("gone.jpg"), folder.path("tempimagefile")), PictureError);
+  EXPECT_THROW(LoadScrambledPicture(stage, picture, folder.path("gone.jpg"), folder.path("tempimagefile")),
+               PictureError);
   EXPECT_EQ(picture.width(), 5);
   EXPECT_FALSE(fs::exists(folder.path("tempimagefile.jpg")));
 }

@@ -29,7 +29,8 @@ bool WindingInside(const std::vector<Point>& pts, int x, int y) {
     if (a.y > b.y) std::swap(a, b);
     if (cy < 2 * a.y || cy >= 2 * b.y) continue;
     // crossing x <= centre x  <=>  (cy - 2ya) * dx <= (cx - 2xa) * dy  (dy > 0)
-    if ((cy - 2 * std::int64_t(a.y)) * (b.x - a.x) <= (cx - 2 * std::int64_t(a.x)) * std::int64_t(b.y - a.y)) winding += dir;
+    if ((cy - 2 * std::int64_t(a.y)) * (b.x - a.x) <= (cx - 2 * std::int64_t(a.x)) * std::int64_t(b.y - a.y))
+      winding += dir;
   }
   return winding != 0;
 }
@@ -63,14 +64,16 @@ TEST(RegionPolygon, TrianglesSharingAnEdgeLeaveNoGapAndDoNotOverlap) {
     const Point c{coord(rng), coord(rng)}, d{coord(rng), coord(rng)};
     // The quadrilateral a, c, b, d cut along a-b: when c and d lie on opposite sides of a-b
     // and the quadrilateral is simple, the halves tile it.
-    const auto side = [&](Point p) { return std::int64_t(b.x - a.x) * (p.y - a.y) - std::int64_t(b.y - a.y) * (p.x - a.x); };
+    const auto side = [&](Point p) {
+      return std::int64_t(b.x - a.x) * (p.y - a.y) - std::int64_t(b.y - a.y) * (p.x - a.x);
+    };
     if (side(c) * side(d) >= 0) continue;
     const Point t1[] = {a, b, c}, t2[] = {b, a, d};  // opposite orientation along the shared edge too
     const Region r1 = Region::polygon(t1), r2 = Region::polygon(t2);
     EXPECT_TRUE(r1.intersected(r2).isEmpty()) << "overlap along the shared edge";
     const std::vector<Point> quad = {a, c, b, d};
-    const PixelMask halves = PixelMask::Combine(PolygonMask({a, b, c}), PolygonMask({b, a, d}),
-                                                [](bool p, bool q) { return p || q; });
+    const PixelMask halves =
+        PixelMask::Combine(PolygonMask({a, b, c}), PolygonMask({b, a, d}), [](bool p, bool q) { return p || q; });
     ExpectMatches(r1.united(r2), halves, "halves");
     // Whenever the line a-b actually separates the two triangles the union is the quadrilateral.
     if (side(c) != 0 && side(d) != 0) {
@@ -90,10 +93,8 @@ TEST(RegionPolygon, TrianglesSharingAnEdgeLeaveNoGapAndDoNotOverlap) {
 TEST(RegionPolygon, FourSectorsAroundTheCentreTileTheFrame) {
   // The four triangles cut by the two diagonals of a 37 x 23 frame.
   const int w = 37, h = 23, cx = w / 2, cy = h / 2;
-  const Point sectors[4][3] = {{{cx, cy}, {0, h}, {0, 0}},
-                               {{0, 0}, {w, 0}, {cx, cy}},
-                               {{0, h}, {cx, cy}, {w, h}},
-                               {{cx, cy}, {w, 0}, {w, h}}};
+  const Point sectors[4][3] = {
+      {{cx, cy}, {0, h}, {0, 0}}, {{0, 0}, {w, 0}, {cx, cy}}, {{0, h}, {cx, cy}, {w, h}}, {{cx, cy}, {w, 0}, {w, h}}};
   Region all;
   std::int64_t area = 0;
   for (const auto& s : sectors) {

@@ -53,8 +53,8 @@ TEST_F(ImageWritersTest, WritersNameTheFileWhenTheFolderIsMissingAndLeaveNothing
 }
 
 TEST_F(ImageWritersTest, PaletteKeepsBlackWhiteAndTheCubeColoursExact) {
-  const std::vector<Colour> exact = {MakeColour(0, 0, 0), MakeColour(255, 255, 255), MakeColour(255, 0, 0),
-                                     MakeColour(0, 255, 0), MakeColour(0, 0, 255), MakeColour(51, 85, 102)};
+  const std::vector<Colour> exact = {MakeColour(0, 0, 0),   MakeColour(255, 255, 255), MakeColour(255, 0, 0),
+                                     MakeColour(0, 255, 0), MakeColour(0, 0, 255),     MakeColour(51, 85, 102)};
   for (const Colour c : exact) {
     for (std::int32_t y = 0; y < 4; ++y) {
       for (std::int32_t x = 0; x < 4; ++x) {

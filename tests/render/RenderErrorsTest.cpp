@@ -33,8 +33,8 @@ struct ErrorCase {
 };
 
 std::vector<std::string> Transition(std::vector<std::string> change) {
-  std::vector<std::string> base = {"transition", "--style", "42", "--start", "a.bmp", "--picture", "b.bmp",
-                                   "--size",     "8x6",     "--out", "t.gif"};
+  std::vector<std::string> base = {"transition", "--style", "42",  "--start", "a.bmp", "--picture",
+                                   "b.bmp",      "--size",  "8x6", "--out",   "t.gif"};
   for (std::size_t i = 0; i + 1 < change.size(); i += 2) {
     bool replaced = false;
     for (std::size_t j = 1; j + 1 < base.size(); j += 2) {

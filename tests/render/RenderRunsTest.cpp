@@ -38,8 +38,8 @@ TEST_F(RenderRunsTest, TransitionWritesEveryStepFromTheStartPictureToTheIncoming
   // The start picture is smaller than the stage: it is centred on black, as the show places it.
   WriteBmpFile(Path("red.bmp"), Bitmap(16, 10, kRed));
   WritePngFile(Path("green.png"), Bitmap(32, 20, kGreen));
-  const ToolResult r = Run({"transition", "--style", "42", "--start", "red.bmp", "--picture", "green.png",
-                            "--size", "32x20", "--step", "25", "--out", "frames/"});
+  const ToolResult r = Run({"transition", "--style", "42", "--start", "red.bmp", "--picture", "green.png", "--size",
+                            "32x20", "--step", "25", "--out", "frames/"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> expected = {"000.png", "025.png", "050.png", "075.png", "100.png"};
@@ -69,10 +69,10 @@ TEST_F(RenderRunsTest, TransitionHasOneFramePerStepOfItsPacing) {
     std::string last;
   };
   const std::vector<Case> cases = {
-      {"3", "0", 101, "100.png"},    // step 0 counts as 1
-      {"3", "6", 18, "100.png"},     // 0, 6, ..., 96, then 100
-      {"3", "1000", 2, "100.png"},   // above 100 counts as 100
-      {"0", "4", 1, "100.png"},      // style 0 shows the picture at once
+      {"3", "0", 101, "100.png"},   // step 0 counts as 1
+      {"3", "6", 18, "100.png"},    // 0, 6, ..., 96, then 100
+      {"3", "1000", 2, "100.png"},  // above 100 counts as 100
+      {"0", "4", 1, "100.png"},     // style 0 shows the picture at once
   };
   for (const Case& c : cases) {
     const std::string out = "style" + c.style + "-step" + c.step + "/";

@@ -53,7 +53,8 @@ class ToolTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 
   ToolResult Run(const std::vector<std::string>& arguments) const {
-    std::string command = "cd " + Quoted(folder_.string()) + " && " + Quoted(std::string(TAVREL_BIN_DIR) + "/tavrel-render");
+    std::string command =
+        "cd " + Quoted(folder_.string()) + " && " + Quoted(std::string(TAVREL_BIN_DIR) + "/tavrel-render");
     for (const std::string& a : arguments) command += " " + Quoted(a);
     const fs::path out = folder_.parent_path() / (folder_.filename().string() + ".stdout");
     const fs::path err = folder_.parent_path() / (folder_.filename().string() + ".stderr");

@@ -20,8 +20,7 @@ namespace {
 // A thread whose Execute is a lambda, so each test says what the thread does.
 class LambdaThread : public Thread {
  public:
-  LambdaThread(Application& app, std::function<void(LambdaThread&)> body)
-      : Thread(app), body_(std::move(body)) {}
+  LambdaThread(Application& app, std::function<void(LambdaThread&)> body) : Thread(app), body_(std::move(body)) {}
   ~LambdaThread() override {
     Terminate();
     WaitFor();  // before body_ goes away
@@ -193,8 +192,8 @@ TYPED_TEST(ThreadTest, PrioritiesAreAcceptedWhateverTheSystemAllows) {
   });
   thread.SetPriority(ThreadPriority::Lower);  // before start: applied when it runs
   thread.Start();
-  for (ThreadPriority p : {ThreadPriority::Idle, ThreadPriority::Highest,
-                           ThreadPriority::TimeCritical, ThreadPriority::Normal}) {
+  for (ThreadPriority p :
+       {ThreadPriority::Idle, ThreadPriority::Highest, ThreadPriority::TimeCritical, ThreadPriority::Normal}) {
     thread.SetPriority(p);
     EXPECT_EQ(thread.Priority(), p);
   }

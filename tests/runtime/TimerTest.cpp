@@ -37,8 +37,7 @@ TEST_F(TimerTest, FiresInOrderOfDueTimeAndOlderFirstOnTies) {
   auto b = MakeTimer("b", 200);
   auto c = MakeTimer("c", 300);
   app.Advance(600);
-  std::vector<Tick> expected = {{"b", 200}, {"a", 300}, {"c", 300}, {"b", 400},
-                                {"a", 600}, {"b", 600}, {"c", 600}};
+  std::vector<Tick> expected = {{"b", 200}, {"a", 300}, {"c", 300}, {"b", 400}, {"a", 600}, {"b", 600}, {"c", 600}};
   EXPECT_EQ(ticks, expected);
 }
 
@@ -67,10 +66,21 @@ const RestartCase kRestartCases[] = {
     {"the same interval again", [](Timer& t) { t.SetInterval(100); }, 300},
     {"enabled again while enabled", [](Timer& t) { t.SetEnabled(true); }, 300},
     {"a new interval", [](Timer& t) { t.SetInterval(120); }, 370},
-    {"disabled and enabled", [](Timer& t) { t.SetEnabled(false); t.SetEnabled(true); }, 350},
+    {"disabled and enabled",
+     [](Timer& t) {
+       t.SetEnabled(false);
+       t.SetEnabled(true);
+     },
+     350},
     {"disabled", [](Timer& t) { t.SetEnabled(false); }, 0},
     {"interval 0", [](Timer& t) { t.SetInterval(0); }, 0},
-    {"interval 0, enabled again", [](Timer& t) { t.SetInterval(0); t.SetEnabled(false); t.SetEnabled(true); }, 0},
+    {"interval 0, enabled again",
+     [](Timer& t) {
+       t.SetInterval(0);
+       t.SetEnabled(false);
+       t.SetEnabled(true);
+     },
+     0},
 };
 
 class TimerRestartTest : public TimerTest, public ::testing::WithParamInterface<RestartCase> {};
@@ -90,13 +100,11 @@ TEST_P(TimerRestartTest, ChangeMovesTheNextTick) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, TimerRestartTest, ::testing::ValuesIn(kRestartCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.change))
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, TimerRestartTest, ::testing::ValuesIn(kRestartCases), [](const auto& info) {
+  std::string name;
+  for (char c : std::string(info.param.change)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
 
 TEST_F(TimerTest, IntervalZeroNeverFires) {
   auto timer = MakeTimer("zero", 0);

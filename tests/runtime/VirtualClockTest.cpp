@@ -15,8 +15,7 @@ namespace {
 
 class SleepyThread : public Thread {
  public:
-  SleepyThread(VirtualApplication& app, std::vector<std::uint64_t>& wakes)
-      : Thread(app), app_(app), wakes_(wakes) {}
+  SleepyThread(VirtualApplication& app, std::vector<std::uint64_t>& wakes) : Thread(app), app_(app), wakes_(wakes) {}
   ~SleepyThread() override {
     Terminate();
     WaitFor();

@@ -88,19 +88,16 @@ TEST_P(VirtualPacingTest, StepsAtTheDelayAndEndsOnTime) {
   ASSERT_EQ(t.stepsAt.size(), c.steps) << c.name;
   EXPECT_EQ(t.progress, 100);
   const std::uint32_t period = std::max(c.delay, c.composeMs);
-  for (std::size_t i = 0; i < t.stepsAt.size(); ++i)
-    EXPECT_EQ(t.stepsAt[i], i * period) << c.name << ", step " << i;
+  for (std::size_t i = 0; i < t.stepsAt.size(); ++i) EXPECT_EQ(t.stepsAt[i], i * period) << c.name << ", step " << i;
   EXPECT_EQ(t.stepsAt.back(), c.lastStepAt);
   EXPECT_EQ(t.endedAt, c.lastStepAt + c.composeMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, VirtualPacingTest, ::testing::ValuesIn(kPacingCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.name))
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Speeds, VirtualPacingTest, ::testing::ValuesIn(kPacingCases), [](const auto& info) {
+  std::string name;
+  for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
 
 TEST(VirtualPacing, TimersAndStepsInterleaveByTime) {
   VirtualApplication app;

@@ -75,10 +75,10 @@ TEST(PathHelpers, MasksMatchWithoutRegardToCase) {
     bool expected;
   };
   const Case cases[] = {
-      {"a.JPG", "*.jpg", true},  {"b.jpg", "*.jpg", true},   {"c.jpeg", "*.jpg", false},
-      {"jpg", "*.jpg", false},   {".jpg", "*.jpg", true},    {"a.jpg.bak", "*.jpg", false},
-      {"x.Url", "*.url", true},  {"ab", "a?", true},         {"a", "a?", false},
-      {"anything", "*", true},   {"", "*", true},            {"aaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*c", false},
+      {"a.JPG", "*.jpg", true}, {"b.jpg", "*.jpg", true}, {"c.jpeg", "*.jpg", false},
+      {"jpg", "*.jpg", false},  {".jpg", "*.jpg", true},  {"a.jpg.bak", "*.jpg", false},
+      {"x.Url", "*.url", true}, {"ab", "a?", true},       {"a", "a?", false},
+      {"anything", "*", true},  {"", "*", true},          {"aaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*c", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.expected) << c.name << " ~ " << c.mask;
 }

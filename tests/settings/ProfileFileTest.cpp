@@ -43,8 +43,8 @@ TEST(ProfileFile, ReadsSectionsKeysAndValuesByTheProfileRules) {
   EXPECT_EQ(file.ReadString("Set", "Twice", ""), "first");
   // The first section of a name wins; a later one of the same name is not read.
   EXPECT_EQ(file.ReadString("Set", "Later", "none"), "none");
-  EXPECT_EQ(file.ReadSectionKeys("Set"),
-            (std::vector<std::string>{"ImageInterval", "ScrName", "Single", "Half", "Empty", "NoEquals", "Twice", "twice"}));
+  EXPECT_EQ(file.ReadSectionKeys("Set"), (std::vector<std::string>{"ImageInterval", "ScrName", "Single", "Half",
+                                                                   "Empty", "NoEquals", "Twice", "twice"}));
 }
 
 TEST(ProfileFile, ConvertsIntegersAsThePlatformDoes) {
@@ -53,11 +53,23 @@ TEST(ProfileFile, ConvertsIntegersAsThePlatformDoes) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {"42", 42},        {"-17", -17},        {"+5", 5},           {"0x1F", 31},
-      {"0X10", 16},      {"$ff", 255},        {"$FFFFFFFF", -1},   {"0xFFFFFF", 16777215},
-      {"2147483647", 2147483647},             {"-2147483648", INT32_MIN},
-      {"2147483648", 99},                     {"0x", 99},          {"$", 99},
-      {"12abc", 99},     {"yes", 99},         {"", 99},            {"0x100000000", 99},
+      {"42", 42},
+      {"-17", -17},
+      {"+5", 5},
+      {"0x1F", 31},
+      {"0X10", 16},
+      {"$ff", 255},
+      {"$FFFFFFFF", -1},
+      {"0xFFFFFF", 16777215},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 99},
+      {"0x", 99},
+      {"$", 99},
+      {"12abc", 99},
+      {"yes", 99},
+      {"", 99},
+      {"0x100000000", 99},
       {"\"8\"", 8},
   };
   for (const Case& c : cases) {
@@ -72,7 +84,7 @@ TEST(ProfileFile, ReadsBooleansAsIntegersWithTheirDefault) {
     bool whenDefaultTrue;
     bool whenDefaultFalse;
   };
-  const Case cases[] = {{"0", false, false}, {"1", true, true}, {"5", true, true}, {"-1", true, true},
+  const Case cases[] = {{"0", false, false}, {"1", true, true},    {"5", true, true},    {"-1", true, true},
                         {"", true, false},   {"yes", true, false}, {"0x0", false, false}};
   for (const Case& c : cases) {
     const ProfileFile file = Parse(std::string("[S]\nB=") + c.value + "\n");
@@ -177,12 +189,12 @@ TEST(ProfileFile, WritesUseTheFilesLineEndings) {
   const Case cases[] = {
       {"[Set]\nA=1\n", "[Set]\nA=1\nB=2\n"},
       {"[Set]\r\nA=1\r\n", "[Set]\r\nA=1\r\nB=2\r\n"},
-      {"[Set]\nA=1", "[Set]\nA=1\nB=2\n"},            // a last line without ending gets one
-      {"", "[Set]\r\nB=2\r\n"},                         // a new file uses CRLF
+      {"[Set]\nA=1", "[Set]\nA=1\nB=2\n"},             // a last line without ending gets one
+      {"", "[Set]\r\nB=2\r\n"},                        // a new file uses CRLF
       {"[Other]\nX=1", "[Other]\nX=1\n[Set]\nB=2\n"},  // a new section at the end
-      {"[Set]\n", "[Set]\nB=2\n"},                      // a section without keys
+      {"[Set]\n", "[Set]\nB=2\n"},                     // a section without keys
       {"\xEF\xBB\xBF[Set]\nA=1\n", "\xEF\xBB\xBF[Set]\nA=1\nB=2\n"},
-      {"[Set]\nB\n", "[Set]\nB=2\n"},                   // a key without "=" gets its value
+      {"[Set]\nB\n", "[Set]\nB=2\n"},  // a key without "=" gets its value
   };
   for (const Case& c : cases) {
     ProfileFile file = Parse(c.before);
@@ -272,7 +284,7 @@ TEST(ProfileFile, FullDiskLeavesTheOldFileWhole) {
   const std::string path = folder.Write("s.002", "[Set]\nA=1\n");
   ProfileFile file = ProfileFile::Open(path);
   file.WriteString("Set", "Big", std::string(1000, 'x'));
-  rlimit old {};
+  rlimit old{};
   getrlimit(RLIMIT_FSIZE, &old);
   const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   rlimit small = old;

@@ -64,7 +64,7 @@ TEST_F(Settings_, HostileFilesGiveDefaultsForWhatCannotBeRead) {
       manyKeys,
       "[Set]\nImageInterval\nEffectSpeed2 5\n[Caption\nPosition=3\n",
       std::string("[Set]\nImageInterval=1") + '\0' + "2\n",
-      "[Set]\r\nScrName=\xC9cran de veille\r\n",
+      "[Set]\r\nScrName=\xC9" "cran de veille\r\n",
       "[Set]\nImageInterval=" + std::string(20 << 20, '9') + "\n",
   };
   for (const std::string& text : cases) {
@@ -78,8 +78,8 @@ TEST_F(Settings_, HostileFilesGiveDefaultsForWhatCannotBeRead) {
   Load(manyKeys);
   EXPECT_EQ(Settings().ImageInterval, 9);
   ResetSaverData();
-  Load("[Set]\r\nScrName=\xC9cran de veille\r\n");
-  EXPECT_EQ(Settings().ScrName, "\xC9cran de veille");
+  Load("[Set]\r\nScrName=\xC9" "cran de veille\r\n");
+  EXPECT_EQ(Settings().ScrName, "\xC9" "cran de veille");
 }
 
 TEST_F(Settings_, TransitionsCanOnlyTakeStylesAway) {
@@ -110,8 +110,8 @@ TEST_F(Settings_, PositionAndImageSizeKeepOnlyTheirRange) {
     const char* size;
     int expectedSize;
   };
-  const Case cases[] = {{"7", 0, "258", 2}, {"-1", 0, "256", 0}, {"5", 5, "1", 1},
-                        {"1", 1, "-1", 255}, {"0x3", 3, "x", 0}};
+  const Case cases[] = {
+      {"7", 0, "258", 2}, {"-1", 0, "256", 0}, {"5", 5, "1", 1}, {"1", 1, "-1", 255}, {"0x3", 3, "x", 0}};
   for (const Case& c : cases) {
     ResetSaverData();
     Load(std::string("[Caption]\nPosition=") + c.position + "\n[Set]\nImageSize=" + c.size + "\n");
@@ -223,7 +223,8 @@ TEST_F(Settings_, FirstSaveAddsEveryMissingKeyInOrderAndKeepsTheRest) {
   // Everything the saver does not own is where it was.
   EXPECT_EQ(saved.substr(0, saved.find("[Set]")), "; builder file\r\n");
   EXPECT_NE(saved.find("Author=Someone\r\nMystery=42\r\n"), std::string::npos);
-  EXPECT_NE(saved.find("\r\n\r\n[Pictures]\r\nC:\\Pics\\=1\r\n[Transitions]\r\n30=0\r\n[Caption]\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("\r\n\r\n[Pictures]\r\nC:\\Pics\\=1\r\n[Transitions]\r\n30=0\r\n[Caption]\r\n"),
+            std::string::npos);
   EXPECT_EQ(saved.find("\nWebsite="), std::string::npos);
   EXPECT_EQ(saved.find("\n\n"), std::string::npos);  // CRLF kept, also on added lines
 
@@ -257,11 +258,11 @@ TEST_F(Settings_, SaveWritesTheKeysInTheirExactOrder) {
   ASSERT_TRUE(SaveSettings());
   const ProfileFile file = ProfileFile::FromText("saved", SettingsText());
   const std::vector<std::string> set = file.ReadSectionKeys("Set");
-  const std::vector<std::string> expectedStart = {"ImageSize", "RandomImage", "AllowReverseTransition", "ClearOldImage",
-                                                  "PlayMusic", "RandomMusic", "LoopMusic", "ImageInterval",
-                                                  "BackgroundColor", "EffectSpeed2", "PicturePath", "MusicPath",
-                                                  "MouseMove", "MousePress", "KeyboardPress", "ShowCursor",
-                                                  "OnlyEscKeyExit", "FlashRandom", "FlashMute", "FlashSize"};
+  const std::vector<std::string> expectedStart = {
+      "ImageSize", "RandomImage",   "AllowReverseTransition", "ClearOldImage", "PlayMusic",      "RandomMusic",
+      "LoopMusic", "ImageInterval", "BackgroundColor",        "EffectSpeed2",  "PicturePath",    "MusicPath",
+      "MouseMove", "MousePress",    "KeyboardPress",          "ShowCursor",    "OnlyEscKeyExit", "FlashRandom",
+      "FlashMute", "FlashSize"};
   ASSERT_GE(set.size(), expectedStart.size());
   EXPECT_EQ(std::vector<std::string>(set.begin(), set.begin() + 20), expectedStart);
   EXPECT_EQ(set.back(), "SplashImage");

@@ -14,12 +14,12 @@ TEST(SettingsJson, StringsKeepUtf8AndReadOtherBytesAsLatin1) {
   };
   const Case cases[] = {
       {"plain", "\"plain\""},
-      {"Caf\xC3\xA9", "\"Caf\xC3\xA9\""},              // UTF-8 passes through
-      {"Caf\xE9", "\"Caf\xC3\xA9\""},                  // a Latin-1 byte becomes its character
+      {"Caf\xC3\xA9", "\"Caf\xC3\xA9\""},  // UTF-8 passes through
+      {"Caf\xE9", "\"Caf\xC3\xA9\""},      // a Latin-1 byte becomes its character
       {"\x80\xFF", "\"\xC2\x80\xC3\xBF\""},
-      {"\xC3", "\"\xC3\x83\""},                        // a cut sequence: its byte as Latin-1
-      {"\xE2\x82\xAC", "\"\xE2\x82\xAC\""},            // the euro sign in UTF-8
-      {"\xC0\xAF", "\"\xC3\x80\xC2\xAF\""},            // an overlong form is not UTF-8
+      {"\xC3", "\"\xC3\x83\""},                          // a cut sequence: its byte as Latin-1
+      {"\xE2\x82\xAC", "\"\xE2\x82\xAC\""},              // the euro sign in UTF-8
+      {"\xC0\xAF", "\"\xC3\x80\xC2\xAF\""},              // an overlong form is not UTF-8
       {"\xED\xA0\x80", "\"\xC3\xAD\xC2\xA0\xC2\x80\""},  // a surrogate is not UTF-8
       {"q\"b\\", "\"q\\\"b\\\\\""},
       {std::string("n\0l\n\x7F", 5), "\"n\\u0000l\\u000a\\u007f\""},

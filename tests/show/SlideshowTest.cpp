@@ -218,7 +218,8 @@ TEST_F(SlideshowTest, SpeedTableSetsStepAndDelay) {
     int speed;
     std::uint16_t step, delay;
   };
-  for (const Case& c : std::vector<Case>{{1, 10, 1}, {2, 6, 20}, {3, 4, 30}, {4, 2, 30}, {5, 1, 30}, {9, 4, 30}, {0, 4, 30}}) {
+  for (const Case& c :
+       std::vector<Case>{{1, 10, 1}, {2, 6, 20}, {3, 4, 30}, {4, 2, 30}, {5, 1, 30}, {9, 4, 30}, {0, 4, 30}}) {
     Load("EffectSpeed2=" + std::to_string(c.speed) + "\n", "");
     Run();
     EXPECT_EQ(driver_->Stage().Step(), c.step) << c.speed;
@@ -253,8 +254,8 @@ TEST_F(SlideshowTest, StylesAreDrawnFromTheEnabledSetOrZeroWhenItIsEmpty) {
 TEST_F(SlideshowTest, BackgroundPictureFillsBehindASmallPictureButNotInThePreview) {
   Picture("bg.bmp", kBlue, 8, 8);
   Picture("small.bmp", kRed, 40, 30);
-  const std::string set = kQuick + "Back_Mode_UseColor=0\nBack_Image_UseTiled=1\nBack_Image_Filename=" +
-                          Path("bg.bmp") + "\n";
+  const std::string set =
+      kQuick + "Back_Mode_UseColor=0\nBack_Image_UseTiled=1\nBack_Image_Filename=" + Path("bg.bmp") + "\n";
   for (bool preview : {false, true}) {
     Load(set, "small.bmp=1\n");
     Run(preview);

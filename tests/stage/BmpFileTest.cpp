@@ -60,8 +60,8 @@ TEST(BmpFile, ReadsTwentyFourAndThirtyTwoBitsInBothRowOrders) {
     std::uint32_t compression;
     bool masks;
   };
-  for (const Case c : {Case{24, false, 0, false}, Case{24, true, 0, false}, Case{32, false, 0, false},
-                       Case{32, true, 3, true}}) {
+  for (const Case c :
+       {Case{24, false, 0, false}, Case{24, true, 0, false}, Case{32, false, 0, false}, Case{32, true, 3, true}}) {
     const Bitmap b = DecodeBmp(Bmp(c.bits, c.topDown, c.compression, c.masks));
     ASSERT_EQ(b.width(), 2);
     ASSERT_EQ(b.height(), 2);
@@ -91,11 +91,8 @@ TEST(BmpFile, RefusesWhatItCannotReadAndSaysWhy) {
   huge[19] = 0xFF;
   huge[20] = 0xFF;  // width 16 million
   const Case cases[] = {
-      {{'B', 'M', 0}, "not a BMP"},
-      {Bmp(16, false), "16 bits"},
-      {Bmp(24, false, 1), "compressed"},
-      {cut, "cut short"},
-      {huge, "too large"},
+      {{'B', 'M', 0}, "not a BMP"}, {Bmp(16, false), "16 bits"}, {Bmp(24, false, 1), "compressed"},
+      {cut, "cut short"},           {huge, "too large"},
   };
   for (const Case& c : cases) {
     try {

@@ -38,20 +38,20 @@ TEST(StretchCopy, MatchesThePlainRuleForEveryKindOfScaleAndMirror) {
     Rect to, from;
   };
   const Case cases[] = {
-      {40, 30, {0, 0, 40, 30}, {0, 0, 40, 30}},        // identity
-      {40, 30, {0, 0, 80, 60}, {0, 0, 40, 30}},        // magnify 2x
-      {40, 30, {-30, 5, 170, 25}, {10, 0, 20, 30}},    // magnify 20x, partly outside
-      {40, 30, {0, 0, 37, 13}, {0, 0, 40, 30}},        // mild squeeze
-      {40, 30, {3, 3, 19, 29}, {0, 0, 40, 30}},        // squeeze 2.5x
-      {40, 30, {0, 0, 7, 5}, {0, 0, 40, 30}},          // strong squeeze
-      {40, 30, {30, 0, 10, 30}, {0, 0, 40, 30}},       // mirrored left-right by D
-      {40, 30, {0, 0, 40, 30}, {40, 30, 0, 0}},        // mirrored both ways by S
-      {40, 30, {5, 25, 35, 2}, {5, 5, 15, 15}},        // mirrored top-bottom, magnified
-      {40, 30, {0, 0, 40, 30}, {30, 0, 60, 30}},       // S cut at the edge, stretched over D
-      {40, 30, {0, 0, 40, 30}, {50, 0, 60, 30}},       // S wholly outside: nothing
-      {1, 1, {0, 0, 40, 30}, {0, 0, 1, 1}},            // one source pixel
-      {2, 3, {0, 0, 41, 30}, {0, 0, 2, 3}},            // tiny source rows (window reads)
-      {41, 3, {0, 0, 50, 30}, {0, 0, 41, 3}},          // the last row without padding
+      {40, 30, {0, 0, 40, 30}, {0, 0, 40, 30}},      // identity
+      {40, 30, {0, 0, 80, 60}, {0, 0, 40, 30}},      // magnify 2x
+      {40, 30, {-30, 5, 170, 25}, {10, 0, 20, 30}},  // magnify 20x, partly outside
+      {40, 30, {0, 0, 37, 13}, {0, 0, 40, 30}},      // mild squeeze
+      {40, 30, {3, 3, 19, 29}, {0, 0, 40, 30}},      // squeeze 2.5x
+      {40, 30, {0, 0, 7, 5}, {0, 0, 40, 30}},        // strong squeeze
+      {40, 30, {30, 0, 10, 30}, {0, 0, 40, 30}},     // mirrored left-right by D
+      {40, 30, {0, 0, 40, 30}, {40, 30, 0, 0}},      // mirrored both ways by S
+      {40, 30, {5, 25, 35, 2}, {5, 5, 15, 15}},      // mirrored top-bottom, magnified
+      {40, 30, {0, 0, 40, 30}, {30, 0, 60, 30}},     // S cut at the edge, stretched over D
+      {40, 30, {0, 0, 40, 30}, {50, 0, 60, 30}},     // S wholly outside: nothing
+      {1, 1, {0, 0, 40, 30}, {0, 0, 1, 1}},          // one source pixel
+      {2, 3, {0, 0, 41, 30}, {0, 0, 2, 3}},          // tiny source rows (window reads)
+      {41, 3, {0, 0, 50, 30}, {0, 0, 41, 3}},        // the last row without padding
   };
   for (const Case& c : cases) {
     const Bitmap source = Numbered(c.sw, c.sh);

@@ -219,7 +219,7 @@ TEST(Stage, AspectFitRectCentresTheLargestRectangleOfTheSameShape) {
   for (const Case c : {Case{{0, 0, 400, 300}, {0, 0, 800, 800}, {0, 100, 800, 700}},
                        Case{{0, 0, 300, 400}, {0, 0, 800, 800}, {100, 0, 700, 800}},
                        Case{{0, 0, 100, 100}, {10, 20, 210, 120}, {60, 20, 160, 120}},  // tie-free, height limits
-                       Case{{0, 0, 100, 50}, {0, 0, 200, 100}, {0, 0, 200, 100}},      // same shape: a tie
+                       Case{{0, 0, 100, 50}, {0, 0, 200, 100}, {0, 0, 200, 100}},       // same shape: a tie
                        Case{{0, 0, 1000, 10}, {0, 0, 100, 100}, {0, 49, 100, 50}},
                        Case{{5, 5, 5, 5}, {0, 0, 100, 100}, {0, 0, 0, 0}}}) {
     EXPECT_EQ(TCustomTavrelscreen::AspectFitRect(c.s, c.t), c.fit);

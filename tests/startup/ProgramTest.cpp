@@ -22,7 +22,8 @@ struct ProgramRun {
 };
 
 // Runs `program` with `arguments`, its standard output and error captured in files.
-ProgramRun RunProgram(const test::TestFolder& folder, const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun RunProgram(const test::TestFolder& folder, const std::string& program,
+                      const std::vector<std::string>& arguments) {
   std::vector<std::string> words = {program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;

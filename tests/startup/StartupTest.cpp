@@ -127,7 +127,9 @@ TEST_F(Startup_, WithoutAWindowBackendItSaysWhichWindowItWouldOpen) {
     std::vector<std::string> arguments;
     std::string message;
   };
-  const Case cases[] = {{{}, "settings dialog"}, {{"/s"}, "full-screen show"}, {{"/p", "12"}, "preview inside window 12"},
+  const Case cases[] = {{{}, "settings dialog"},
+                        {{"/s"}, "full-screen show"},
+                        {{"/p", "12"}, "preview inside window 12"},
                         {{"/a", "12"}, ""}};
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();

@@ -89,15 +89,14 @@ TEST_P(BlendPixel, GivesTheExpectedBytes) {
       for (int k = 0; k < 3; ++k) ASSERT_EQ(screen.row(y)[3 * x + k], c.expected[k]) << x << "," << y << " byte " << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, BlendPixel,
-    ::testing::Values(PixelCase{{0, 100, 255}, {255, 100, 0}, 50, {127, 100, 127}},
-                      PixelCase{{255, 255, 255}, {255, 255, 255}, 50, {254, 254, 254}},
-                      PixelCase{{10, 20, 30}, {200, 210, 220}, 0, {10, 20, 30}},
-                      PixelCase{{10, 20, 30}, {200, 210, 220}, 100, {200, 210, 220}},
-                      PixelCase{{255, 0, 99}, {0, 255, 1}, 1, {252, 2, 98}},
-                      // Beyond 100 the blend stops at the picture.
-                      PixelCase{{10, 20, 30}, {200, 210, 220}, 250, {200, 210, 220}}));
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, BlendPixel,
+                         ::testing::Values(PixelCase{{0, 100, 255}, {255, 100, 0}, 50, {127, 100, 127}},
+                                           PixelCase{{255, 255, 255}, {255, 255, 255}, 50, {254, 254, 254}},
+                                           PixelCase{{10, 20, 30}, {200, 210, 220}, 0, {10, 20, 30}},
+                                           PixelCase{{10, 20, 30}, {200, 210, 220}, 100, {200, 210, 220}},
+                                           PixelCase{{255, 0, 99}, {0, 255, 1}, 1, {252, 2, 98}},
+                                           // Beyond 100 the blend stops at the picture.
+                                           PixelCase{{10, 20, 30}, {200, 210, 220}, 250, {200, 210, 220}}));
 
 TEST(BlendBitmaps, TouchesOnlyTheAreaBothBitmapsShare) {
   Bitmap screen(8, 6, MakeColour(200, 200, 200));

@@ -36,12 +36,11 @@ TEST_P(CrumbleStepsFor, GivesDepthBlockSizeAndPositions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, CrumbleStepsFor,
-                         ::testing::Values(StepsCase{300, 1024, 102, 5, 20, 15},   // rows of a 1024-wide frame
-                                           StepsCase{300, 768, 76, 3, 25, 19},     // columns of a 768-high one
-                                           StepsCase{50, 150, 15, 2, 7, 5},        // a small stage: f is raised to 2
-                                           StepsCase{1024, 1024, 0, 2, 0, 0},      // the band has reached the side
-                                           StepsCase{3840, 3840, 0, 2, 0, 0},
-                                           StepsCase{0, 3840, 384, 19, 20, 15}));
+                         ::testing::Values(StepsCase{300, 1024, 102, 5, 20, 15},  // rows of a 1024-wide frame
+                                           StepsCase{300, 768, 76, 3, 25, 19},    // columns of a 768-high one
+                                           StepsCase{50, 150, 15, 2, 7, 5},       // a small stage: f is raised to 2
+                                           StepsCase{1024, 1024, 0, 2, 0, 0},     // the band has reached the side
+                                           StepsCase{3840, 3840, 0, 2, 0, 0}, StepsCase{0, 3840, 384, 19, 20, 15}));
 
 // ---- Reference regions, built from the formulas with plain loops ----
 
@@ -56,13 +55,17 @@ void PaintCrumble(PixelMask& mask, ReferenceRandom& rnd, std::int32_t reach, std
     mask.paint(rows ? Rect{r0, a0, r1, a1} : Rect{a0, r0, a1, r1});
   };
   for (std::int32_t a = 0; a < across; a += f / 2) {
-    if (kind == 1) paint(side - reach, side, a, a + f);
-    else paint(0, reach, a, a + f);
+    if (kind == 1)
+      paint(side - reach, side, a, a + f);
+    else
+      paint(0, reach, a, a + f);
     for (std::int32_t i = n; i >= 1; --i) {
       const std::uint32_t limit = i <= t ? 1 : 0;
       if (rnd(std::uint32_t(i)) <= limit) {
-        if (kind == 1) paint(side - reach - f * i, side - reach - f * i + f, a, a + f);
-        else paint(reach + f * (i - 1), reach + f * i, a, a + f);
+        if (kind == 1)
+          paint(side - reach - f * i, side - reach - f * i + f, a, a + f);
+        else
+          paint(reach + f * (i - 1), reach + f * i, a, a + f);
       }
     }
   }
@@ -85,10 +88,18 @@ PixelMask ReferenceMask(const StyleFrame& c, ReferenceRandom& rnd, bool& any) {
   PixelMask mask = MaskAround(c.w, c.h);
   any = true;
   switch (c.style) {
-    case 123: PaintCrumble(mask, rnd, q.X, c.w, c.h, 1, true); break;
-    case 124: PaintCrumble(mask, rnd, q.X, c.w, c.h, 2, true); break;
-    case 125: PaintCrumble(mask, rnd, q.Y, c.h, c.w, 1, false); break;
-    case 126: PaintCrumble(mask, rnd, q.Y, c.h, c.w, 2, false); break;
+    case 123:
+      PaintCrumble(mask, rnd, q.X, c.w, c.h, 1, true);
+      break;
+    case 124:
+      PaintCrumble(mask, rnd, q.X, c.w, c.h, 2, true);
+      break;
+    case 125:
+      PaintCrumble(mask, rnd, q.Y, c.h, c.w, 1, false);
+      break;
+    case 126:
+      PaintCrumble(mask, rnd, q.Y, c.h, c.w, 2, false);
+      break;
     default: {
       std::int32_t d = std::min(c.w, c.h) / 50 + c.progress / 10;
       if (d < 1) d = 1;
@@ -126,7 +137,8 @@ TEST_P(SeededDissolve, ReproducesTheReferenceRegionAndFrame) {
     ASSERT_EQ(mismatches, 0) << "seed " << seed;
     // Nothing lies beyond the box the mask covers.
     const Rect b = region->bounds();
-    EXPECT_TRUE(region->isEmpty() || (b.Left >= mask.x0 && b.Top >= mask.y0 && b.Right <= mask.x1 && b.Bottom <= mask.y1));
+    EXPECT_TRUE(region->isEmpty() ||
+                (b.Left >= mask.x0 && b.Top >= mask.y0 && b.Right <= mask.x1 && b.Bottom <= mask.y1));
 
     const Bitmap start = Patterned(c.w, c.h, 1), picture = Patterned(c.w, c.h, 2);
     Bitmap screen = start.clone();
@@ -135,19 +147,20 @@ TEST_P(SeededDissolve, ReproducesTheReferenceRegionAndFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, SeededDissolve,
-    ::testing::Values(StyleFrame{123, 1024, 768, 30}, StyleFrame{124, 1024, 768, 30}, StyleFrame{125, 1024, 768, 30},
-                      StyleFrame{126, 1024, 768, 30}, StyleFrame{127, 1024, 768, 35},
-                      // A small stage (blocks of 2 at a pitch of 1) and a tall one.
-                      StyleFrame{123, 150, 90, 64}, StyleFrame{124, 150, 90, 64}, StyleFrame{125, 150, 90, 64},
-                      StyleFrame{126, 150, 90, 64}, StyleFrame{127, 150, 90, 64}, StyleFrame{123, 300, 640, 91},
-                      StyleFrame{126, 300, 640, 91}, StyleFrame{127, 300, 640, 8},
-                      // Late in the transition blocks reach beyond the opposite edge.
-                      StyleFrame{123, 400, 300, 97}, StyleFrame{126, 400, 300, 97},
-                      // The ends of the transition.
-                      StyleFrame{123, 200, 150, 0}, StyleFrame{125, 200, 150, 100}, StyleFrame{127, 200, 150, 0},
-                      StyleFrame{127, 200, 150, 100}));
+INSTANTIATE_TEST_SUITE_P(Styles, SeededDissolve,
+                         ::testing::Values(StyleFrame{123, 1024, 768, 30}, StyleFrame{124, 1024, 768, 30},
+                                           StyleFrame{125, 1024, 768, 30}, StyleFrame{126, 1024, 768, 30},
+                                           StyleFrame{127, 1024, 768, 35},
+                                           // A small stage (blocks of 2 at a pitch of 1) and a tall one.
+                                           StyleFrame{123, 150, 90, 64}, StyleFrame{124, 150, 90, 64},
+                                           StyleFrame{125, 150, 90, 64}, StyleFrame{126, 150, 90, 64},
+                                           StyleFrame{127, 150, 90, 64}, StyleFrame{123, 300, 640, 91},
+                                           StyleFrame{126, 300, 640, 91}, StyleFrame{127, 300, 640, 8},
+                                           // Late in the transition blocks reach beyond the opposite edge.
+                                           StyleFrame{123, 400, 300, 97}, StyleFrame{126, 400, 300, 97},
+                                           // The ends of the transition.
+                                           StyleFrame{123, 200, 150, 0}, StyleFrame{125, 200, 150, 100},
+                                           StyleFrame{127, 200, 150, 0}, StyleFrame{127, 200, 150, 100}));
 
 // ---- The worked examples ----
 
@@ -284,12 +297,12 @@ TEST_P(DissolveEnds, AtZeroNoBandHasGrown) {
   }
   ASSERT_TRUE(region.has_value());
   const Rect b = region->bounds();
-  const Rect limit = style == 123 ? Rect{w - 32, 0, w, h + 2}
+  const Rect limit = style == 123   ? Rect{w - 32, 0, w, h + 2}
                      : style == 124 ? Rect{0, 0, 32, h + 2}
                      : style == 125 ? Rect{0, h - 20, w + 2, h}
                                     : Rect{0, 0, w + 2, 20};
-  EXPECT_TRUE(region->isEmpty() || (b.Left >= limit.Left && b.Top >= limit.Top && b.Right <= limit.Right &&
-                                    b.Bottom <= limit.Bottom))
+  EXPECT_TRUE(region->isEmpty() ||
+              (b.Left >= limit.Left && b.Top >= limit.Top && b.Right <= limit.Right && b.Bottom <= limit.Bottom))
       << b.Left << "," << b.Top << "," << b.Right << "," << b.Bottom;
 }
 

@@ -130,12 +130,16 @@ TEST(StyleFrames, ASeededDissolveFrameIsReproducedBitForBit) {
         auto paint = [&](std::int32_t r0, std::int32_t r1) {
           mask.paint(rows ? Rect{r0, a, r1, a + f} : Rect{a, r0, a + f, r1});
         };
-        if (far) paint(side - reach, side);
-        else paint(0, reach);
+        if (far)
+          paint(side - reach, side);
+        else
+          paint(0, reach);
         for (std::int32_t i = n; i >= 1; --i)
           if (rnd(std::uint32_t(i)) <= std::uint32_t(i <= t ? 1 : 0)) {
-            if (far) paint(side - reach - f * i, side - reach - f * i + f);
-            else paint(reach + f * (i - 1), reach + f * i);
+            if (far)
+              paint(side - reach - f * i, side - reach - f * i + f);
+            else
+              paint(reach + f * (i - 1), reach + f * i);
           }
       }
     }

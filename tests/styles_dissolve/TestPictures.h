@@ -45,9 +45,7 @@ struct PixelMask {
     for (std::int32_t y = std::max(r.Top, y0); y < std::min(r.Bottom, y1); ++y)
       for (std::int32_t x = std::max(r.Left, x0); x < std::min(r.Right, x1); ++x) bits[index(x, y)] = true;
   }
-  bool has(std::int32_t x, std::int32_t y) const {
-    return x >= x0 && x < x1 && y >= y0 && y < y1 && bits[index(x, y)];
-  }
+  bool has(std::int32_t x, std::int32_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1 && bits[index(x, y)]; }
   std::size_t index(std::int32_t x, std::int32_t y) const {
     return std::size_t(y - y0) * std::size_t(x1 - x0) + std::size_t(x - x0);
   }

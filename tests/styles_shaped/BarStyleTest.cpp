@@ -11,8 +11,8 @@
 namespace tavrel {
 namespace {
 
-constexpr std::uint8_t BarStyles[] = {60, 61, 62, 63, 64, 71, 72, 73, 74, 75, 86, 87, 88, 89, 90,
-                                      91, 92, 93, 94, 95, 96, 97, 98, 99};
+constexpr std::uint8_t BarStyles[] = {60, 61, 62, 63, 64, 71, 72, 73, 74, 75, 86, 87,
+                                      88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99};
 
 Region Frame(const FrameQuantities& q) { return Region::rect({0, 0, q.W, q.H}); }
 

@@ -75,9 +75,8 @@ struct JaggedStyle {
   int rowKind, colKind;
 };
 constexpr JaggedStyle JaggedStyles[] = {
-    {65, 1, 0},  {66, 2, 0},  {67, 3, 0},  {68, 4, 0},  {76, 0, 1},  {77, 0, 2},
-    {78, 0, 3},  {79, 0, 4},  {100, 1, 1}, {101, 1, 2}, {102, 2, 1}, {103, 2, 2},
-    {104, 1, 3}, {105, 2, 3}, {106, 3, 1}, {107, 3, 2}, {108, 3, 3}, {109, 4, 4},
+    {65, 1, 0},  {66, 2, 0},  {67, 3, 0},  {68, 4, 0},  {76, 0, 1},  {77, 0, 2},  {78, 0, 3},  {79, 0, 4},  {100, 1, 1},
+    {101, 1, 2}, {102, 2, 1}, {103, 2, 2}, {104, 1, 3}, {105, 2, 3}, {106, 3, 1}, {107, 3, 2}, {108, 3, 3}, {109, 4, 4},
 };
 
 TEST(JaggedStyles, SeededFramesMatchTheFormulasDrawForDraw) {
@@ -139,20 +138,30 @@ TEST(JaggedStyles, AtTheStartOnlyARaggedSeamShows) {
   const FrameQuantities q = FrameQuantities::For(w, h, 0, 4);
   auto rowSeam = [&](int kind) {
     switch (kind) {
-      case 1: return Region::rect({w - cw, 0, w, h});
-      case 2: return Region::rect({0, 0, cw, h});
-      case 3: return Region::rect({w / 2 - cw / 2 - 1, 0, w / 2 + cw / 2 + 1, h});
-      case 4: return Region::rect({w - cw / 2 - 1, 0, w, h}).united(Region::rect({0, 0, cw / 2 + 1, h}));
-      default: return Region{};
+      case 1:
+        return Region::rect({w - cw, 0, w, h});
+      case 2:
+        return Region::rect({0, 0, cw, h});
+      case 3:
+        return Region::rect({w / 2 - cw / 2 - 1, 0, w / 2 + cw / 2 + 1, h});
+      case 4:
+        return Region::rect({w - cw / 2 - 1, 0, w, h}).united(Region::rect({0, 0, cw / 2 + 1, h}));
+      default:
+        return Region{};
     }
   };
   auto colSeam = [&](int kind) {
     switch (kind) {
-      case 1: return Region::rect({0, h - ch, w, h});
-      case 2: return Region::rect({0, 0, w, ch});
-      case 3: return Region::rect({0, h / 2 - ch / 2 - 1, w, h / 2 + ch / 2 + 1});
-      case 4: return Region::rect({0, h - ch / 2 - 1, w, h}).united(Region::rect({0, 0, w, ch / 2 + 1}));
-      default: return Region{};
+      case 1:
+        return Region::rect({0, h - ch, w, h});
+      case 2:
+        return Region::rect({0, 0, w, ch});
+      case 3:
+        return Region::rect({0, h / 2 - ch / 2 - 1, w, h / 2 + ch / 2 + 1});
+      case 4:
+        return Region::rect({0, h - ch / 2 - 1, w, h}).united(Region::rect({0, 0, w, ch / 2 + 1}));
+      default:
+        return Region{};
     }
   };
   for (const JaggedStyle& s : JaggedStyles) {

@@ -12,8 +12,8 @@
 namespace tavrel {
 namespace {
 
-constexpr std::uint8_t ShapedStyles[] = {58, 59, 69, 70, 80, 81, 82, 83, 84, 85,
-                                         110, 111, 112, 113, 114, 115, 116, 117};
+constexpr std::uint8_t ShapedStyles[] = {58, 59,  69,  70,  80,  81,  82,  83,  84,
+                                         85, 110, 111, 112, 113, 114, 115, 116, 117};
 
 Region Frame(const FrameQuantities& q) { return Region::rect({0, 0, q.W, q.H}); }
 
@@ -55,10 +55,10 @@ TEST(ShapedReveals, RoundedRectangleStylesAtThirtyPercent) {
     std::int32_t x1, y1, x2, y2, ew, eh;
   };
   const Case cases[] = {
-      {58, -2000, -5, 600, 605, 2000, 2000},   {59, 400, -5, 3000, 605, 2000, 2000},
-      {69, -5, -1200, 1005, 360, 1200, 1200},  {70, -5, 240, 1005, 1800, 1200, 1200},
+      {58, -2000, -5, 600, 605, 2000, 2000},    {59, 400, -5, 3000, 605, 2000, 2000},
+      {69, -5, -1200, 1005, 360, 1200, 1200},   {70, -5, 240, 1005, 1800, 1200, 1200},
       {80, -2000, -1200, 600, 360, 2000, 1200}, {81, 400, -1200, 3000, 360, 2000, 1200},
-      {82, -2000, 240, 600, 1800, 2000, 1200}, {83, 400, 240, 3000, 1800, 1200, 1200},
+      {82, -2000, 240, 600, 1800, 2000, 1200},  {83, 400, 240, 3000, 1800, 1200, 1200},
       {84, 200, 120, 800, 480, 540, 324},
   };
   for (const Case& c : cases)
@@ -160,7 +160,8 @@ TEST(ShapedReveals, ProgressZeroRevealsNothingInsideTheFrame) {
     for (std::uint16_t step : {1, 4, 10}) {
       const FrameQuantities q = FrameQuantities::For(w, h, 0, step);
       for (std::uint8_t style : ShapedStyles)
-        EXPECT_TRUE(Shape(style, q).intersected(Frame(q)).isEmpty()) << "style " << int(style) << " on " << w << "x" << h;
+        EXPECT_TRUE(Shape(style, q).intersected(Frame(q)).isEmpty())
+            << "style " << int(style) << " on " << w << "x" << h;
     }
   }
 }

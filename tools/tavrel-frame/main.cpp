@@ -2,8 +2,8 @@
 //
 //   tavrel-frame --style S --progress P --step N --seed N --start START.bmp --picture PICTURE.bmp --out OUT.bmp
 //
-// START and PICTURE (any picture format the saver reads) must have the same size; they become StartBitmap and PictureBitmap of a
-// stage without a window. The generator's state is set to the seed right before the frame is
+// START and PICTURE (any picture format the saver reads) must have the same size; they become StartBitmap and
+// PictureBitmap of a stage without a window. The generator's state is set to the seed right before the frame is
 // composed, so random styles give the same frame for the same seed. Any problem: one line on
 // standard error, exit code 2, and no output file.
 #include <charconv>

@@ -59,8 +59,7 @@ Size Options::PictureSize(const std::string& name, std::optional<Size> fallback)
   }
   const std::string& text = values_.at(name);
   const auto bad = [&] {
-    return UsageError(name + " must be WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide) + ", not \"" + text +
-                      "\"");
+    return UsageError(name + " must be WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxSide) + ", not \"" + text + "\"");
   };
   const std::size_t x = text.find('x');
   if (x == std::string::npos) throw bad();

@@ -58,10 +58,10 @@ int RunStyles(const std::vector<std::string>& arguments) {
   CheckExtension("--out", out, ".png");
   CheckFileTarget("--out", out);
 
-  Bitmap start = options.Has("--start") ? PreparePictureFile("--start", options.Text("--start"), cell)
-                                         : DarkStartPicture(cell);
+  Bitmap start =
+      options.Has("--start") ? PreparePictureFile("--start", options.Text("--start"), cell) : DarkStartPicture(cell);
   Bitmap picture = options.Has("--picture") ? PreparePictureFile("--picture", options.Text("--picture"), cell)
-                                             : BrightPatternPicture(cell);
+                                            : BrightPatternPicture(cell);
 
   // Labels scale with the cells, within reason.
   const Font label = labelFont(std::clamp(cell.Height / 5, 12, 20), false);
@@ -74,8 +74,8 @@ int RunStyles(const std::vector<std::string>& arguments) {
   const std::int32_t rows = (styles + columns - 1) / columns;
   const std::int32_t groupWidth = 3 * cell.Width + 2 * kCellGap;
   const std::int32_t groupHeight = labelSize.Height + kLabelGap + cell.Height;
-  const std::int32_t sheetWidth = std::max(2 * kMargin + columns * groupWidth + (columns - 1) * kGroupGap,
-                                           2 * kMargin + titleSize.Width);
+  const std::int32_t sheetWidth =
+      std::max(2 * kMargin + columns * groupWidth + (columns - 1) * kGroupGap, 2 * kMargin + titleSize.Width);
   const std::int32_t top = kMargin + titleSize.Height + kMargin;
   const std::int32_t sheetHeight = top + rows * groupHeight + (rows - 1) * kGroupGap + kMargin;
   if (std::int64_t(sheetWidth) * sheetHeight > 100LL * 1000 * 1000) {

@@ -12,9 +12,7 @@ std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
   return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
          std::uint32_t(b[at + 3]) << 24;
 }
-std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint16_t(b[at] | b[at + 1] << 8);
-}
+std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at) { return std::uint16_t(b[at] | b[at + 1] << 8); }
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
 }
@@ -31,14 +29,16 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < FileHeaderSize + 40 || bytes[0] != 'B' || bytes[1] != 'M') throw BmpError("not a BMP file");
   const std::uint32_t pixelOffset = U32(bytes, 10);
   const std::uint32_t infoSize = U32(bytes, 14);
-  if (infoSize < 40 || infoSize > bytes.size() - FileHeaderSize) throw BmpError("unsupported BMP header size " + std::to_string(infoSize));
+  if (infoSize < 40 || infoSize > bytes.size() - FileHeaderSize)
+    throw BmpError("unsupported BMP header size " + std::to_string(infoSize));
   const std::int32_t width = std::int32_t(U32(bytes, 18));
   const std::int32_t rawHeight = std::int32_t(U32(bytes, 22));
   const std::uint16_t planes = U16(bytes, 26);
   const std::uint16_t bits = U16(bytes, 28);
   const std::uint32_t compression = U32(bytes, 30);
   if (planes != 1) throw BmpError("BMP with " + std::to_string(planes) + " planes");
-  if (bits != 24 && bits != 32) throw BmpError("BMP with " + std::to_string(bits) + " bits per pixel (24 and 32 are read)");
+  if (bits != 24 && bits != 32)
+    throw BmpError("BMP with " + std::to_string(bits) + " bits per pixel (24 and 32 are read)");
   if (compression == 3 && bits == 32) {
     // Bit masks follow the 40-byte header (or sit inside a later header at the same place).
     if (bytes.size() < FileHeaderSize + 52) throw BmpError("BMP bit masks missing");

@@ -19,9 +19,9 @@ namespace {
 constexpr std::uint32_t GatherWindow = 32;
 
 struct GatherPlan {
-  std::vector<std::uint32_t> base;                      // the window's source byte offset
-  std::vector<std::array<std::uint8_t, 32>> masks;      // shuffle of the window's low, high half
-  std::size_t groups = 0;                               // leading groups that take this path
+  std::vector<std::uint32_t> base;                  // the window's source byte offset
+  std::vector<std::array<std::uint8_t, 32>> masks;  // shuffle of the window's low, high half
+  std::size_t groups = 0;                           // leading groups that take this path
   std::uint32_t maxBase = 0;
   bool narrow = true;  // every window fits in 16 bytes: the high half is never needed
 };
@@ -121,9 +121,7 @@ AxisMap MapAxis(std::int32_t toLo, std::int32_t toHi, std::int32_t fromLo, std::
 
 void CopyWhole(Bitmap& target, const Bitmap& source) { DrawAt(target, source, {0, 0}); }
 
-void DrawAt(Bitmap& target, const Bitmap& source, Point at) {
-  DrawClipped(target, source, at, target.rect());
-}
+void DrawAt(Bitmap& target, const Bitmap& source, Point at) { DrawClipped(target, source, at, target.rect()); }
 
 void DrawClipped(Bitmap& target, const Bitmap& source, Point at, const Rect& clip) {
   if (target.isEmpty() || source.isEmpty()) return;
@@ -137,8 +135,8 @@ void DrawClipped(Bitmap& target, const Bitmap& source, Point at, const Rect& cli
   if (area.isEmpty()) return;
   const std::size_t bytes = std::size_t(area.width()) * 3;
   for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
-    std::memcpy(target.row(y) + std::size_t(area.Left) * 3,
-                source.row(y - at.y) + std::size_t(area.Left - at.x) * 3, bytes);
+    std::memcpy(target.row(y) + std::size_t(area.Left) * 3, source.row(y - at.y) + std::size_t(area.Left - at.x) * 3,
+                bytes);
   }
 }
 
@@ -185,8 +183,7 @@ void StretchCopy(Bitmap& target, const Rect& to, const Bitmap& source, const Rec
     // read as 3 bytes.
     std::size_t k = 0;
 #ifdef TAVREL_GATHER_SSSE3
-    const bool windowsReadable =
-        std::size_t(sy) * source.stride() + plan.maxBase + GatherWindow <= source.byteSize();
+    const bool windowsReadable = std::size_t(sy) * source.stride() + plan.maxBase + GatherWindow <= source.byteSize();
     if (plan.groups > 0 && windowsReadable) {
       GatherGroups(out, in, plan);
       k = 4 * plan.groups;
@@ -222,7 +219,8 @@ void FillRect(Bitmap& target, const Rect& area, Colour colour) {
     first[3 * x + 2] = r;
   }
   const std::size_t bytes = std::size_t(a.width()) * 3;
-  for (std::int32_t y = a.Top + 1; y < a.Bottom; ++y) std::memcpy(target.row(y) + std::size_t(a.Left) * 3, first, bytes);
+  for (std::int32_t y = a.Top + 1; y < a.Bottom; ++y)
+    std::memcpy(target.row(y) + std::size_t(a.Left) * 3, first, bytes);
 }
 
 void DrawTiled(Bitmap& target, const Rect& area, const Bitmap& tile) {

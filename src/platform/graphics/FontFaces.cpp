@@ -80,8 +80,8 @@ std::int32_t emPixels(const Font& font, FT_Face face) {
     // A cell height: the em is the part of it the face's em takes.
     const std::int64_t cell = MulDiv(-std::max(points, -1000000), ScreenDotsPerInch, 72);
     const TT_OS2* os2 = windowsMetrics(face);
-    const double cellUnits = os2 ? double(os2->usWinAscent) + os2->usWinDescent
-                                 : double(face->ascender) - double(face->descender);
+    const double cellUnits =
+        os2 ? double(os2->usWinAscent) + os2->usWinDescent : double(face->ascender) - double(face->descender);
     em = (FT_IS_SCALABLE(face) && cellUnits > 0) ? std::llround(cell * double(face->units_per_EM) / cellUnits) : cell;
   }
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(em, 1, MaxFontPixels));
@@ -90,7 +90,8 @@ std::int32_t emPixels(const Font& font, FT_Face face) {
 void setSize(FT_Face face, std::int32_t em, const std::string& file) {
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) == 0) return;
   // A face of bitmap strikes only: take the strike nearest in height.
-  if (face->num_fixed_sizes <= 0) throw FontError("cannot size font \"" + file + "\" to " + std::to_string(em) + " pixels");
+  if (face->num_fixed_sizes <= 0)
+    throw FontError("cannot size font \"" + file + "\" to " + std::to_string(em) + " pixels");
   int best = 0;
   for (int i = 1; i < face->num_fixed_sizes; ++i) {
     if (std::abs(face->available_sizes[i].height - em) < std::abs(face->available_sizes[best].height - em)) best = i;

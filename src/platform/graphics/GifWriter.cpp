@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kRedLevels = 6, kGreenLevels = 7, kBlueLevels = 6;
 constexpr int kCubeSize = kRedLevels * kGreenLevels * kBlueLevels;  // 252
-constexpr std::uint8_t kTransparent = kCubeSize;                      // one past the cube
+constexpr std::uint8_t kTransparent = kCubeSize;                    // one past the cube
 static_assert(kCubeSize < 256);
 
 // The 4 x 4 Bayer matrix: thresholds 0..15 spread evenly over every 4 x 4 block.
@@ -59,8 +59,8 @@ std::uint32_t AnimatedGifWriter::PaletteColour(std::uint8_t index) {
 AnimatedGifWriter::AnimatedGifWriter(const std::string& fileName, std::int32_t width, std::int32_t height)
     : fileName_(fileName), partName_(fileName + ".part"), width_(width), height_(height) {
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535) {
-    throw ImageWriteError(fileName + ": a GIF is 1 to 65535 pixels wide and high, not " + std::to_string(width) +
-                          "x" + std::to_string(height));
+    throw ImageWriteError(fileName + ": a GIF is 1 to 65535 pixels wide and high, not " + std::to_string(width) + "x" +
+                          std::to_string(height));
   }
   // Made here rather than by giflib, which would make it readable by its owner alone.
   const int fd = ::open(partName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -170,12 +170,12 @@ Region Region::xored(const Region& other) const {
 }
 
 bool Region::contains(std::int32_t x, std::int32_t y) const {
-  const auto band = std::upper_bound(bands_.begin(), bands_.end(), y,
-                                     [](std::int32_t v, const Band& b) { return v < b.y1; });
+  const auto band =
+      std::upper_bound(bands_.begin(), bands_.end(), y, [](std::int32_t v, const Band& b) { return v < b.y1; });
   if (band == bands_.end() || y < band->y0) return false;
   const auto spans = spansOf(*band);
-  const auto span = std::upper_bound(spans.begin(), spans.end(), x,
-                                     [](std::int32_t v, const Span& s) { return v < s.x1; });
+  const auto span =
+      std::upper_bound(spans.begin(), spans.end(), x, [](std::int32_t v, const Span& s) { return v < s.x1; });
   return span != spans.end() && span->x0 <= x;
 }
 

@@ -33,8 +33,8 @@ class Region {
     friend bool operator==(const Span&, const Span&) = default;
   };
   struct Band {
-    std::int32_t y0, y1;       // [y0, y1)
-    std::uint32_t firstSpan;   // index into spans()
+    std::int32_t y0, y1;      // [y0, y1)
+    std::uint32_t firstSpan;  // index into spans()
     std::uint32_t spanCount;
   };
 
@@ -47,8 +47,8 @@ class Region {
   // The rectangle (x1, y1, x2, y2), normalised, with each corner cut by a quarter of an ellipse
   // ew wide and eh high. ew is first limited to the rectangle's width and eh to its height;
   // with either below 2 the shape is the plain rectangle.
-  static Region roundRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                          std::int32_t ew, std::int32_t eh);
+  static Region roundRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t ew,
+                          std::int32_t eh);
   // A closed polygon through the points, filled by the non-zero winding rule. A pixel belongs
   // to it when its centre (x + 0.5, y + 0.5) is inside; a centre exactly on an edge belongs to
   // the side the edge's interior lies right of (and below, for a centre on a vertex's row), so

@@ -23,9 +23,9 @@ std::int64_t EllipseHalfWidth(std::int64_t A, std::int64_t B, std::int64_t v) {
   using Wide = __int128;
   const Wide limit = Wide(A) * A * (Wide(B) * B - Wide(v) * v);
   auto fits = [&](std::int64_t u) { return Wide(u) * u * (Wide(B) * B) <= limit; };
-  std::int64_t u = static_cast<std::int64_t>(
-      std::floor(static_cast<long double>(A) * std::sqrt(static_cast<long double>(B) * B - static_cast<long double>(v) * v) /
-                 static_cast<long double>(B)));
+  std::int64_t u = static_cast<std::int64_t>(std::floor(
+      static_cast<long double>(A) * std::sqrt(static_cast<long double>(B) * B - static_cast<long double>(v) * v) /
+      static_cast<long double>(B)));
   u = std::max<std::int64_t>(u, 0);
   while (u > 0 && !fits(u)) --u;
   while (fits(u + 1)) ++u;

@@ -56,9 +56,7 @@ class Quiet {
 GdkRGBA ToRgba(Colour c) { return GdkRGBA{RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0, 1.0}; }
 
 Colour FromRgba(const GdkRGBA& rgba) {
-  const auto channel = [](double v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
-  };
+  const auto channel = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
   return MakeColour(channel(rgba.red), channel(rgba.green), channel(rgba.blue));
 }
 
@@ -99,8 +97,7 @@ void AddPlainLabel(GtkWidget* fixed, const char* text, int left, int top) {
 int IndexOf(auto value) { return static_cast<int>(value); }
 
 bool IsImageSizeRadio(ConfigToggle t) {
-  return t == ConfigToggle::OptimizationRadio || t == ConfigToggle::OriginalRadio ||
-         t == ConfigToggle::StretchRadio;
+  return t == ConfigToggle::OptimizationRadio || t == ConfigToggle::OriginalRadio || t == ConfigToggle::StretchRadio;
 }
 bool IsExitBox(ConfigToggle t) { return IndexOf(t) >= IndexOf(ConfigToggle::MouseMoveCheck); }
 
@@ -147,8 +144,7 @@ void GtkConfigFormView::BuildForm() {
 
   AddLabel(ConfigLabel::title_label, fixed_, 32, 24, -1, 0.0f);
   AddAttributes(labels_[IndexOf(ConfigLabel::title_label)].label,
-                {pango_attr_family_new("Comic Sans MS"),
-                 pango_attr_size_new_absolute(kTitleFontPixels * PANGO_SCALE)});
+                {pango_attr_family_new("Comic Sans MS"), pango_attr_size_new_absolute(kTitleFontPixels * PANGO_SCALE)});
   AddLabel(ConfigLabel::AuthorLabel, fixed_, 264, TDistributeConfigForm::kAuthorLabelTop, 144, 1.0f);
   AddLabel(ConfigLabel::WebsiteLabel, fixed_, 132, TDistributeConfigForm::kWebsiteLabelTop, 276, 1.0f);
   ApplyLinkLook(ConfigLabel::WebsiteLabel);
@@ -187,9 +183,9 @@ void GtkConfigFormView::BuildForm() {
   AddLabel(ConfigLabel::_TextWebsite, credit, 90, 300, -1, 0.0f);
   gtk_label_set_text(GTK_LABEL(labels_[IndexOf(ConfigLabel::_TextWebsite)].label),
                      std::string(TDistributeConfigForm::kMakerText).c_str());
-  AddAttributes(labels_[IndexOf(ConfigLabel::_TextWebsite)].label,
-                {pango_attr_foreground_new(kGrey.r, kGrey.g, kGrey.b),
-                 pango_attr_underline_new(PANGO_UNDERLINE_SINGLE)});
+  AddAttributes(
+      labels_[IndexOf(ConfigLabel::_TextWebsite)].label,
+      {pango_attr_foreground_new(kGrey.r, kGrey.g, kGrey.b), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE)});
   SetHandCursor(ConfigLabel::_TextWebsite);
 }
 
@@ -228,8 +224,7 @@ void GtkConfigFormView::BuildExitPage(GtkWidget* page) {
   AddToggle(ConfigToggle::MouseMoveCheck, group, nullptr, "Mouse Move Event", 10, 4, 330);
   AddToggle(ConfigToggle::MousePressCheck, group, nullptr, "Mouse Button Press", 10, 24, 330);
   AddToggle(ConfigToggle::KeyboardCheck, group, nullptr, "Keyboard Button Press", 10, 44, 330);
-  AddToggle(ConfigToggle::ShowCursorCheck, page, nullptr, "Show mouse cursor && Ignore mouse events", 14,
-            110, 359);
+  AddToggle(ConfigToggle::ShowCursorCheck, page, nullptr, "Show mouse cursor && Ignore mouse events", 14, 110, 359);
   AddToggle(ConfigToggle::EscKeyCheck, page, nullptr, "Exit only when press ESC key ", 14, 132, 359);
 }
 
@@ -285,12 +280,12 @@ GtkWidget* GtkConfigFormView::AddLabel(ConfigLabel which, GtkWidget* parent, int
   return widgets.box;
 }
 
-GtkWidget* GtkConfigFormView::AddToggle(ConfigToggle toggle, GtkWidget* fixed, GtkWidget* groupWith,
-                                        const char* text, int left, int top, int width) {
+GtkWidget* GtkConfigFormView::AddToggle(ConfigToggle toggle, GtkWidget* fixed, GtkWidget* groupWith, const char* text,
+                                        int left, int top, int width) {
   const std::string mnemonic = GtkMnemonicText(text);
   const bool radio = IndexOf(toggle) <= IndexOf(ConfigToggle::RandomizeRadio);
   GtkWidget* button =
-      !radio ? gtk_check_button_new_with_mnemonic(mnemonic.c_str())
+      !radio      ? gtk_check_button_new_with_mnemonic(mnemonic.c_str())
       : groupWith ? gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(groupWith), mnemonic.c_str())
                   : gtk_radio_button_new_with_mnemonic(nullptr, mnemonic.c_str());
   gtk_widget_set_size_request(button, width, -1);
@@ -324,13 +319,12 @@ void GtkConfigFormView::BuildColourBox(GtkWidget* fixed, int left, int top, int 
   colourStore_ = gtk_list_store_new(2, GDK_TYPE_PIXBUF, G_TYPE_STRING);
   for (const NamedColour& entry : kStandardColours) {
     GdkPixbuf* swatch = MakeSwatch(entry.Value);
-    gtk_list_store_insert_with_values(colourStore_, nullptr, -1, 0, swatch, 1,
-                                      std::string(entry.Name).c_str(), -1);
+    gtk_list_store_insert_with_values(colourStore_, nullptr, -1, 0, swatch, 1, std::string(entry.Name).c_str(), -1);
     g_object_unref(swatch);
   }
   GdkPixbuf* custom = MakeSwatch(0);
-  gtk_list_store_insert_with_values(colourStore_, nullptr, -1, 0, custom, 1,
-                                    std::string(kCustomColourName).c_str(), -1);
+  gtk_list_store_insert_with_values(colourStore_, nullptr, -1, 0, custom, 1, std::string(kCustomColourName).c_str(),
+                                    -1);
   g_object_unref(custom);
 
   colourBox_ = gtk_combo_box_new_with_model(GTK_TREE_MODEL(colourStore_));  // BackcolorCb

@@ -62,8 +62,8 @@ class GtkConfigFormView final : public ConfigFormView {
   void BuildExitPage(GtkWidget* page);
   void BuildReadmePage(GtkWidget* page);
   GtkWidget* AddLabel(ConfigLabel label, GtkWidget* parent, int left, int top, int width, float xalign);
-  GtkWidget* AddToggle(ConfigToggle toggle, GtkWidget* fixed, GtkWidget* groupWith, const char* text,
-                       int left, int top, int width);
+  GtkWidget* AddToggle(ConfigToggle toggle, GtkWidget* fixed, GtkWidget* groupWith, const char* text, int left, int top,
+                       int width);
   GtkWidget* AddSpin(ConfigSpin spin, GtkWidget* fixed, int left, int top, int width);
   void BuildColourBox(GtkWidget* fixed, int left, int top, int width);
   void ApplyLinkLook(ConfigLabel label);

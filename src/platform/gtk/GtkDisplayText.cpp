@@ -8,8 +8,8 @@ namespace {
 
 std::string Converted(std::string_view bytes, const char* fromEncoding) {
   gsize written = 0;
-  gchar* utf8 = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", fromEncoding,
-                          nullptr, &written, nullptr);
+  gchar* utf8 =
+      g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", fromEncoding, nullptr, &written, nullptr);
   if (utf8 == nullptr) return {};
   std::string text(utf8, written);
   g_free(utf8);

@@ -4,8 +4,7 @@
 
 namespace tavrel {
 
-HeadlessWindow::HeadlessWindow(std::int32_t width, std::int32_t height, Colour fill)
-    : surface_(width, height, fill) {}
+HeadlessWindow::HeadlessWindow(std::int32_t width, std::int32_t height, Colour fill) : surface_(width, height, fill) {}
 
 void HeadlessWindow::Invalidate(const Rect& area) {
   invalidated_.push_back(area);

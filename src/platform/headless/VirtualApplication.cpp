@@ -11,9 +11,7 @@ VirtualApplication::VirtualApplication(std::uint32_t startTick) : startTick_(sta
 
 VirtualApplication::~VirtualApplication() = default;
 
-std::uint32_t VirtualApplication::TickCount() const {
-  return startTick_ + static_cast<std::uint32_t>(now_.load());
-}
+std::uint32_t VirtualApplication::TickCount() const { return startTick_ + static_cast<std::uint32_t>(now_.load()); }
 
 std::size_t VirtualApplication::SleepingThreads() const {
   std::lock_guard lock(mutex_);
@@ -125,9 +123,7 @@ void VirtualApplication::Run() {
     }
     // Nothing scheduled: only another thread can give the loop something to do.
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] {
-      return quit_ || HasQueuedCallsLocked() || !sleepers_.empty() || running_ > 0;
-    });
+    changed_.wait(lock, [this] { return quit_ || HasQueuedCallsLocked() || !sleepers_.empty() || running_ > 0; });
   }
 }
 
@@ -157,9 +153,7 @@ void VirtualApplication::WaitForWork(std::uint32_t timeoutMs) {
       continue;
     }
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] {
-      return quit_ || HasQueuedCallsLocked() || !sleepers_.empty() || running_ > 0;
-    });
+    changed_.wait(lock, [this] { return quit_ || HasQueuedCallsLocked() || !sleepers_.empty() || running_ > 0; });
   }
 }
 

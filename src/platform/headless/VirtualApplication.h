@@ -88,9 +88,9 @@ class VirtualApplication : public EventLoop {
 
   std::atomic<std::uint64_t> now_{0};
   std::uint32_t startTick_;
-  int running_ = 0;                          // guarded by mutex_: paced threads not blocked
-  std::map<SleepKey, Sleeper*> sleepers_;    // guarded by mutex_
-  std::uint64_t sleepOrder_ = 0;             // guarded by mutex_
+  int running_ = 0;                        // guarded by mutex_: paced threads not blocked
+  std::map<SleepKey, Sleeper*> sleepers_;  // guarded by mutex_
+  std::uint64_t sleepOrder_ = 0;           // guarded by mutex_
 };
 
 }  // namespace tavrel

@@ -70,9 +70,8 @@ bool EventLoop::RunOneQueuedCall(bool handoversOnly) {
   QueuedCall next;
   {
     std::lock_guard lock(mutex_);
-    auto it = handoversOnly
-                  ? std::find_if(queue_.begin(), queue_.end(), [](auto& c) { return c.handover; })
-                  : queue_.begin();
+    auto it =
+        handoversOnly ? std::find_if(queue_.begin(), queue_.end(), [](auto& c) { return c.handover; }) : queue_.begin();
     if (it == queue_.end()) return false;
     next = std::move(*it);
     queue_.erase(it);
@@ -121,8 +120,7 @@ void EventLoop::WaitForHandoverOrEnd(std::optional<std::uint32_t> limitMs) {
   std::unique_lock lock(mutex_);
   const std::uint64_t endsSeen = threadEnds_;
   auto ready = [&] {
-    return threadEnds_ != endsSeen ||
-           std::any_of(queue_.begin(), queue_.end(), [](auto& c) { return c.handover; });
+    return threadEnds_ != endsSeen || std::any_of(queue_.begin(), queue_.end(), [](auto& c) { return c.handover; });
   };
   if (limitMs)
     changed_.wait_for(lock, std::chrono::milliseconds(*limitMs), ready);
@@ -131,8 +129,7 @@ void EventLoop::WaitForHandoverOrEnd(std::optional<std::uint32_t> limitMs) {
 }
 
 EventLoop::TimerEntry* EventLoop::FindTimer(const Timer& timer) {
-  auto it = std::find_if(timers_.begin(), timers_.end(),
-                         [&](const TimerEntry& e) { return e.timer == &timer; });
+  auto it = std::find_if(timers_.begin(), timers_.end(), [&](const TimerEntry& e) { return e.timer == &timer; });
   return it == timers_.end() ? nullptr : &*it;
 }
 

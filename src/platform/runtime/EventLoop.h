@@ -99,9 +99,9 @@ class EventLoop : public Application {
   void ThreadEnded() override;
   TimerEntry* FindTimer(const Timer& timer);
 
-  std::deque<QueuedCall> queue_;           // guarded by mutex_
-  std::uint64_t threadEnds_ = 0;           // guarded by mutex_; counts ended threads
-  std::vector<TimerEntry> timers_;         // main thread only, in creation order
+  std::deque<QueuedCall> queue_;    // guarded by mutex_
+  std::uint64_t threadEnds_ = 0;    // guarded by mutex_; counts ended threads
+  std::vector<TimerEntry> timers_;  // main thread only, in creation order
 };
 
 }  // namespace tavrel

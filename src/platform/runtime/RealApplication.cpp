@@ -15,8 +15,7 @@ RealApplication::RealApplication(EventSource* backend)
     : ownSource_(backend ? nullptr : std::make_unique<WakeOnlyEventSource>()),
       source_(backend ? backend : ownSource_.get()),
       start_(Clock::now()),
-      startTick_(static_cast<std::uint32_t>(
-          duration_cast<milliseconds>(start_.time_since_epoch()).count())) {}
+      startTick_(static_cast<std::uint32_t>(duration_cast<milliseconds>(start_.time_since_epoch()).count())) {}
 
 RealApplication::~RealApplication() = default;
 
@@ -24,9 +23,7 @@ std::uint64_t RealApplication::Now() const {
   return static_cast<std::uint64_t>(duration_cast<milliseconds>(Clock::now() - start_).count());
 }
 
-std::uint32_t RealApplication::TickCount() const {
-  return startTick_ + static_cast<std::uint32_t>(Now());
-}
+std::uint32_t RealApplication::TickCount() const { return startTick_ + static_cast<std::uint32_t>(Now()); }
 
 void RealApplication::Sleep(std::uint32_t ms) { std::this_thread::sleep_for(milliseconds(ms)); }
 

@@ -24,9 +24,7 @@ struct Thread::EndState {
 
 bool Thread::CurrentIsPacedThread() { return pacedThread; }
 
-Thread::Thread(Application& app) : app_(app), end_(std::make_shared<EndState>()) {
-  end_->owner = this;
-}
+Thread::Thread(Application& app) : app_(app), end_(std::make_shared<EndState>()) { end_->owner = this; }
 
 Thread::~Thread() {
   Terminate();

@@ -89,8 +89,7 @@ class SdlMediaControl : public MediaControl {
     Close();
     EnsureAudio();
     music_ = Mix_LoadMUS(fileName_.c_str());
-    if (!music_)
-      throw MediaControlError(fileName_ + ": cannot be opened: " + Mix_GetError());
+    if (!music_) throw MediaControlError(fileName_ + ": cannot be opened: " + Mix_GetError());
   }
 
   void Play() override {

@@ -60,10 +60,10 @@ bool RunFullscreenShowSdl() {
   if (!video) return false;
 
   const SDL_Rect screen = ShowScreenBounds();
-  SDL_Window* sdlWindow = SDL_CreateWindow(std::string(TFullscreenForm::kCaption).c_str(), screen.x, screen.y,
-                                           screen.w, screen.h,
-                                           SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
-                                               SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* sdlWindow =
+      SDL_CreateWindow(std::string(TFullscreenForm::kCaption).c_str(), screen.x, screen.y, screen.w, screen.h,
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
+                           SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!sdlWindow) {
     std::cerr << "tavrel: the full-screen window cannot be made: " << SDL_GetError() << "\n";
     return false;
@@ -77,7 +77,8 @@ bool RunFullscreenShowSdl() {
       SdlWindow window(sdlWindow);
       SdlFullscreenHost host(window);
       SetTopmostHandler([&window](std::int32_t id, bool on) {
-        if (static_cast<std::uint32_t>(id) == window.Id()) SDL_SetWindowAlwaysOnTop(window.Handle(), on ? SDL_TRUE : SDL_FALSE);
+        if (static_cast<std::uint32_t>(id) == window.Id())
+          SDL_SetWindowAlwaysOnTop(window.Handle(), on ? SDL_TRUE : SDL_FALSE);
       });
       TFullscreenForm form(host, app);
       events.SetHandler([&](const SDL_Event& event) {

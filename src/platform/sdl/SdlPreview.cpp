@@ -28,8 +28,8 @@ class SdlPreviewHost final : public PreviewFormHost {
 
 SDL_Window* MakeWindow(std::int32_t hostWindow) {
   if (hostWindow != 0) {
-    return SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(
-        static_cast<std::uint32_t>(hostWindow))));
+    return SDL_CreateWindowFrom(
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(hostWindow))));
   }
   const Rect r = TPreviewForm::kDesignedBounds;
   return SDL_CreateWindow(std::string(TPreviewForm::kCaption).c_str(), r.Left, r.Top, r.width(), r.height(),

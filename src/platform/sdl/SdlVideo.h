@@ -7,8 +7,8 @@
 namespace tavrel {
 
 struct SdlVideoOptions {
-  bool forceX11 = false;             // a preview inside a foreign X11 window
-  bool allowScreenSaver = false;     // the desktop's own screen saver may start meanwhile
+  bool forceX11 = false;          // a preview inside a foreign X11 window
+  bool allowScreenSaver = false;  // the desktop's own screen saver may start meanwhile
 };
 
 class SdlVideo {

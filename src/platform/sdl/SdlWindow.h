@@ -45,8 +45,7 @@ class SdlWindow final : public Window {
 
  private:
   SDL_Surface* Surface();
-  void CopyInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area,
-                std::optional<Colour> leaveOut);
+  void CopyInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area, std::optional<Colour> leaveOut);
 
   SDL_Window* window_;
   std::vector<Rect> pending_;

@@ -92,8 +92,8 @@ bool X11ActivateWindow(std::int32_t window) {
   event.xclient.format = 32;
   event.xclient.data.l[0] = 2;  // the request comes from a pager-like tool: honoured at once
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSendEvent(display.get(), DefaultRootWindow(display.get()), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
   XSync(display.get(), False);
   return true;
 }
@@ -105,8 +105,7 @@ bool X11WatchForeignWindow(SDL_Window* sdlWindow, std::int64_t window) {
   Display* display = info.info.x11.display;
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, static_cast<Window>(window), &attributes)) return false;
-  XSelectInput(display, static_cast<Window>(window),
-               attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+  XSelectInput(display, static_cast<Window>(window), attributes.your_event_mask | StructureNotifyMask | ExposureMask);
   XFlush(display);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return true;

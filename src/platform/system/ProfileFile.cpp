@@ -115,9 +115,7 @@ bool ParseProfileInteger(std::string_view text, std::int32_t& out) {
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) { Parse({}); }
 
-ProfileFile ProfileFile::Open(const std::string& path) {
-  return FromText(path, ReadFileBytes(path));
-}
+ProfileFile ProfileFile::Open(const std::string& path) { return FromText(path, ReadFileBytes(path)); }
 
 ProfileFile ProfileFile::FromText(std::string path, std::string_view bytes) {
   ProfileFile file(std::move(path));
@@ -190,9 +188,7 @@ void ProfileFile::AddLine(Section& section, std::string raw) {
   section.lines.push_back(std::move(line));
 }
 
-bool ProfileFile::SectionExists(std::string_view section) const {
-  return firstSection_.count(FoldCase(section)) != 0;
-}
+bool ProfileFile::SectionExists(std::string_view section) const { return firstSection_.count(FoldCase(section)) != 0; }
 
 bool ProfileFile::KeyExists(std::string_view section, std::string_view key) const {
   return FindLine(section, key) != nullptr;
@@ -251,12 +247,12 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key, st
   }
   if (keyName.empty() || HasLineBreak(keyName) || keyName.find('=') != std::string_view::npos ||
       keyName.front() == '[' || keyName.front() == ';') {
-    throw ProfileError("cannot write key \"" + std::string(key) + "\" in [" + std::string(name) + "] of " +
-                       path_ + ": a key must be one line without \"=\", not starting with \"[\" or \";\"");
+    throw ProfileError("cannot write key \"" + std::string(key) + "\" in [" + std::string(name) + "] of " + path_ +
+                       ": a key must be one line without \"=\", not starting with \"[\" or \";\"");
   }
   if (HasLineBreak(value)) {
-    throw ProfileError("cannot write key " + std::string(keyName) + " in [" + std::string(name) + "] of " +
-                       path_ + ": the value holds a line break");
+    throw ProfileError("cannot write key " + std::string(keyName) + " in [" + std::string(name) + "] of " + path_ +
+                       ": the value holds a line break");
   }
 
   const auto found = firstSection_.find(FoldCase(name));

@@ -78,16 +78,16 @@ class ProfileFile {
 
  private:
   struct Line {
-    std::string raw;      // the line as in the file, line ending included
-    bool entry = false;   // a key line (not a comment, not blank)
-    std::string key;      // the key as written, trimmed
+    std::string raw;          // the line as in the file, line ending included
+    bool entry = false;       // a key line (not a comment, not blank)
+    std::string key;          // the key as written, trimmed
     std::size_t valueAt = 0;  // offset in raw just after "=", or npos when the line has none
   };
   struct Section {
-    std::string name;   // as written in the header; empty for the lines before the first header
+    std::string name;         // as written in the header; empty for the lines before the first header
     std::vector<Line> lines;  // lines[0] is the header, except for the leading unnamed section
     std::unordered_map<std::string, std::size_t> firstKey;  // folded key -> index in lines
-    std::size_t lastEntry = 0;  // index of the last entry line, 0 when none
+    std::size_t lastEntry = 0;                              // index of the last entry line, 0 when none
     bool hasHeader = false;
   };
 
@@ -97,7 +97,7 @@ class ProfileFile {
   std::string LineEnding() const { return crlf_ ? "\r\n" : "\n"; }
 
   std::string path_;
-  std::vector<Section> sections_;  // sections_[0] is the unnamed leading part
+  std::vector<Section> sections_;                              // sections_[0] is the unnamed leading part
   std::unordered_map<std::string, std::size_t> firstSection_;  // folded name -> index
   bool crlf_ = true;
 };

@@ -12,9 +12,9 @@ namespace tavrel {
 class SingleInstanceLock {
  public:
   enum class Outcome {
-    Acquired,     // this process holds the lock now
+    Acquired,       // this process holds the lock now
     HeldElsewhere,  // another process holds it
-    Unavailable,  // the lock file could not be made; the caller goes on without a lock
+    Unavailable,    // the lock file could not be made; the caller goes on without a lock
   };
 
   // `folder` empty: $XDG_RUNTIME_DIR, or /tmp when that is not set.

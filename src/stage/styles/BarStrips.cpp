@@ -69,18 +69,30 @@ struct JaggedStyle {
 };
 
 constexpr std::array<JaggedStyle, 18> JaggedStyles{{
-    {65, true, false, 1, 0},  {66, true, false, 2, 0},  {67, true, false, 3, 0},  {68, true, false, 4, 0},
-    {76, false, true, 0, 1},  {77, false, true, 0, 2},  {78, false, true, 0, 3},  {79, false, true, 0, 4},
-    {100, true, true, 1, 1},  {101, true, true, 1, 2},  {102, true, true, 2, 1},  {103, true, true, 2, 2},
-    {104, true, true, 1, 3},  {105, true, true, 2, 3},  {106, true, true, 3, 1},  {107, true, true, 3, 2},
-    {108, true, true, 3, 3},  {109, true, true, 4, 4},
+    {65, true, false, 1, 0},
+    {66, true, false, 2, 0},
+    {67, true, false, 3, 0},
+    {68, true, false, 4, 0},
+    {76, false, true, 0, 1},
+    {77, false, true, 0, 2},
+    {78, false, true, 0, 3},
+    {79, false, true, 0, 4},
+    {100, true, true, 1, 1},
+    {101, true, true, 1, 2},
+    {102, true, true, 2, 1},
+    {103, true, true, 2, 2},
+    {104, true, true, 1, 3},
+    {105, true, true, 2, 3},
+    {106, true, true, 3, 1},
+    {107, true, true, 3, 2},
+    {108, true, true, 3, 3},
+    {109, true, true, 4, 4},
 }};
 
 constexpr std::uint8_t OverlapOfLattices = 99;
 
 std::optional<Region> Bars(const BarStyle& s, const FrameQuantities& q) {
-  return MakeBarRegion(ExtentOf(s.rows, q.X), ExtentOf(s.cols, q.Y), q.W, q.H, s.snap ? q.N : 0, s.rowKind,
-                       s.colKind);
+  return MakeBarRegion(ExtentOf(s.rows, q.X), ExtentOf(s.cols, q.Y), q.W, q.H, s.snap ? q.N : 0, s.rowKind, s.colKind);
 }
 
 }  // namespace

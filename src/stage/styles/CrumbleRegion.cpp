@@ -68,15 +68,21 @@ std::optional<Region> MakeCrumbleRegion(std::int32_t X, std::int32_t Y, std::int
   bool made = false;
   if (rowKind != 0) {
     made = made || H > 0;
-    crumble(X, W, H, rowKind == 1,
-            [](std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) { return Rect{x0, y0, x1, y1}; },
-            pieces);
+    crumble(
+        X, W, H, rowKind == 1,
+        [](std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
+          return Rect{x0, y0, x1, y1};
+        },
+        pieces);
   }
   if (colKind != 0) {
     made = made || W > 0;
-    crumble(Y, H, W, colKind == 1,
-            [](std::int32_t y0, std::int32_t y1, std::int32_t x0, std::int32_t x1) { return Rect{x0, y0, x1, y1}; },
-            pieces);
+    crumble(
+        Y, H, W, colKind == 1,
+        [](std::int32_t y0, std::int32_t y1, std::int32_t x0, std::int32_t x1) {
+          return Rect{x0, y0, x1, y1};
+        },
+        pieces);
   }
   if (!made) return std::nullopt;
   return Region::rects(pieces);

@@ -57,15 +57,15 @@ struct RowPlan {
   Columns outer, inner;
 };
 
-RowPlan planRow(std::int32_t y, std::int64_t cx, std::int64_t cy, std::int64_t C, std::int64_t S,
-                std::int32_t width, std::int32_t sourceWidth, std::int32_t sourceHeight) {
+RowPlan planRow(std::int32_t y, std::int64_t cx, std::int64_t cy, std::int64_t C, std::int64_t S, std::int32_t width,
+                std::int32_t sourceWidth, std::int32_t sourceHeight) {
   RowPlan plan;
   const std::int64_t dy = y - cy;
   // Stepped source coordinates plus a half, pivot included: floor(u / 2^F) is sx itself.
   plan.u0 = -cx * C - dy * S + Half + cx * One;
   plan.v0 = -cx * S + dy * C + Half + cy * One;
-  plan.outer = intersect(columnsWhere(plan.u0, C, -1, sourceWidth, width),
-                         columnsWhere(plan.v0, S, -1, sourceHeight, width));
+  plan.outer =
+      intersect(columnsWhere(plan.u0, C, -1, sourceWidth, width), columnsWhere(plan.v0, S, -1, sourceHeight, width));
   plan.inner = intersect(columnsWhere(plan.u0, C, 1, sourceWidth - 2, width),
                          columnsWhere(plan.v0, S, 1, sourceHeight - 2, width));
   if (plan.inner.first >= plan.inner.last) plan.inner = {plan.outer.first, plan.outer.first};
@@ -82,7 +82,8 @@ inline bool inside(std::int64_t sx, std::int64_t sy, const Bitmap& source) {
 
 // Columns [first, last) of row y, each pixel decided or taken from the formula, and checked.
 void copyChecked(std::uint8_t* row, const Bitmap& source, const RowPlan& plan, std::int32_t y, std::int32_t first,
-                 std::int32_t last, std::int64_t cx, std::int64_t cy, std::int64_t C, std::int64_t S, const Turn& turn) {
+                 std::int32_t last, std::int64_t cx, std::int64_t cy, std::int64_t C, std::int64_t S,
+                 const Turn& turn) {
   std::int64_t u = plan.u0 + first * C, v = plan.v0 + first * S;
   for (std::int32_t x = first; x < last; ++x, u += C, v += S) {
     std::int64_t sx, sy;
@@ -112,12 +113,19 @@ void rotateStepped(Bitmap& target, const Bitmap& source, std::int64_t cx, std::i
     const std::int32_t innerLast = std::clamp(plan.inner.last, innerFirst, last);
     copyChecked(row, source, plan, y, first, innerFirst, cx, cy, C, S, turn);
     if (innerFirst < innerLast) {
-      const InnerRun run{row + 3 * std::size_t(innerFirst), source.data(), source.stride(),
-                         plan.u0 + innerFirst * C,       plan.v0 + innerFirst * S,
-                         C,                              S,
-                         innerLast - innerFirst,         innerFirst - cx,
-                         y - cy,                         cx,
-                         cy,                             &turn};
+      const InnerRun run{row + 3 * std::size_t(innerFirst),
+                         source.data(),
+                         source.stride(),
+                         plan.u0 + innerFirst * C,
+                         plan.v0 + innerFirst * S,
+                         C,
+                         S,
+                         innerLast - innerFirst,
+                         innerFirst - cx,
+                         y - cy,
+                         cx,
+                         cy,
+                         &turn};
       copyInner(run);
     }
     copyChecked(row, source, plan, y, innerLast, last, cx, cy, C, S, turn);

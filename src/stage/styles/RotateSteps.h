@@ -53,12 +53,12 @@ struct Turn {
 // coordinates lie in 1..width-2 and 1..height-2, so even an undecided pixel, off by at most
 // one, stays inside, and reading four bytes at a decided pixel stays inside its row.
 struct InnerRun {
-  std::uint8_t* out;             // the run's first target pixel
-  const std::uint8_t* source;    // the source's first row
-  std::size_t stride;            // of the source
-  std::int64_t u, v;             // stepped source x and y, plus a half, at the first pixel
-  std::int64_t C, S;             // their steps per pixel
-  std::int32_t count;            // pixels in the run
+  std::uint8_t* out;           // the run's first target pixel
+  const std::uint8_t* source;  // the source's first row
+  std::size_t stride;          // of the source
+  std::int64_t u, v;           // stepped source x and y, plus a half, at the first pixel
+  std::int64_t C, S;           // their steps per pixel
+  std::int32_t count;          // pixels in the run
   // For undecided pixels: the offsets from the pivot at the first pixel, the pivot, the turn.
   std::int64_t dx, dy, cx, cy;
   const Turn* turn;

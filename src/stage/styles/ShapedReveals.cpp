@@ -43,12 +43,17 @@ constexpr std::array<RoundRectStyle, 10> RoundRectStyles{{
     {81, [](const Q& q) { return RoundRectArgs{q.W - 2 * q.X, -2 * q.H, 3 * q.W, 2 * q.Y, 2 * q.W, 2 * q.H}; }},
     {82, [](const Q& q) { return RoundRectArgs{-2 * q.W, q.H - 2 * q.Y, 2 * q.X, 3 * q.H, 2 * q.W, 2 * q.H}; }},
     {83, [](const Q& q) { return RoundRectArgs{q.W - 2 * q.X, q.H - 2 * q.Y, 3 * q.W, 3 * q.H, 2 * q.H, 2 * q.H}; }},
-    {84, [](const Q& q) { return RoundRectArgs{q.Wh - q.X, q.Hh - q.Y, q.Wh + q.X, q.Hh + q.Y, (9 * q.X) / 5, (9 * q.Y) / 5}; }},
+    {84,
+     [](const Q& q) {
+       return RoundRectArgs{q.Wh - q.X, q.Hh - q.Y, q.Wh + q.X, q.Hh + q.Y, (9 * q.X) / 5, (9 * q.Y) / 5};
+     }},
     // 85: the shrinking hole of the closing iris, (2W - 2X) by (2H - 2Y) around the centre;
     // (3W) / 2 is three times W halved, not three times Wh.
-    {85, [](const Q& q) {
-       return RoundRectArgs{q.X - q.Wh, q.Y - q.Hh, (3 * q.W) / 2 - q.X, (3 * q.H) / 2 - q.Y, (9 * (q.W - q.X)) / 5,
-                            (9 * (q.H - q.Y)) / 5};
+    {85,
+     [](const Q& q) {
+       return RoundRectArgs{
+           q.X - q.Wh,           q.Y - q.Hh, (3 * q.W) / 2 - q.X, (3 * q.H) / 2 - q.Y, (9 * (q.W - q.X)) / 5,
+           (9 * (q.H - q.Y)) / 5};
      }},
 }};
 
@@ -78,17 +83,32 @@ Triangles GridTriangles(const Q& q) {
 }
 
 const std::array<TriangleStyle, 8> TriangleStyles{{
-    {110, [](const Q& q) { return Triangles{{{0, 0}, {2 * q.X, 0}, {0, 2 * q.Y}}}; }},
-    {111, [](const Q& q) { return Triangles{{{q.W, 0}, {q.W - 2 * q.X, 0}, {q.W, 2 * q.Y}}}; }},
-    {112, [](const Q& q) { return Triangles{{{0, q.H}, {2 * q.X, q.H}, {0, q.H - 2 * q.Y}}}; }},
-    {113, [](const Q& q) { return Triangles{{{q.W, q.H}, {q.W - 2 * q.X, q.H}, {q.W, q.H - 2 * q.Y}}}; }},
-    {114, [](const Q& q) {
+    {110,
+     [](const Q& q) {
+       return Triangles{{{0, 0}, {2 * q.X, 0}, {0, 2 * q.Y}}};
+     }},
+    {111,
+     [](const Q& q) {
+       return Triangles{{{q.W, 0}, {q.W - 2 * q.X, 0}, {q.W, 2 * q.Y}}};
+     }},
+    {112,
+     [](const Q& q) {
+       return Triangles{{{0, q.H}, {2 * q.X, q.H}, {0, q.H - 2 * q.Y}}};
+     }},
+    {113,
+     [](const Q& q) {
+       return Triangles{{{q.W, q.H}, {q.W - 2 * q.X, q.H}, {q.W, q.H - 2 * q.Y}}};
+     }},
+    {114,
+     [](const Q& q) {
        return Triangles{{{0, q.H}, {0, 0}, {q.X, q.H}}, {{q.W, q.H}, {q.W, 0}, {q.W - q.X, 0}}};
      }},
-    {115, [](const Q& q) {
+    {115,
+     [](const Q& q) {
        return Triangles{{{q.W, 0}, {0, 0}, {q.W, q.Y}}, {{q.W, q.H}, {0, q.H}, {0, q.H - q.Y}}};
      }},
-    {116, [](const Q& q) {
+    {116,
+     [](const Q& q) {
        const Point centre{q.Wh, q.Hh};
        return Triangles{{centre, {0, q.H}, {0, q.H - q.Y}},
                         {{0, 0}, {q.X, 0}, centre},

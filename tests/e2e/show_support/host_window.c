@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int screen = DefaultScreen(display);
-  Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 40, 40, (unsigned)atoi(argv[1]),
-                                      (unsigned)atoi(argv[2]), 0, BlackPixel(display, screen),
-                                      BlackPixel(display, screen));
+  Window window =
+      XCreateSimpleWindow(display, RootWindow(display, screen), 40, 40, (unsigned)atoi(argv[1]),
+                          (unsigned)atoi(argv[2]), 0, BlackPixel(display, screen), BlackPixel(display, screen));
   XStoreName(display, window, "preview host");
   XSelectInput(display, window, StructureNotifyMask);
   XMapWindow(display, window);

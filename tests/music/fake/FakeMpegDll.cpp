@@ -49,11 +49,10 @@ FAKE_EXPORT bool init() {
   return initResult;
 }
 FAKE_EXPORT void deinit() { Record("deinit", ""); }
-FAKE_EXPORT std::int32_t Open(const char* name, std::int32_t streamMode, void* open, void* close,
-                              void* restart, void* read, void* seek, void* size, void* user) {
-  Record("Open", Text(name) + "," + std::to_string(streamMode) + "," + Ptr(open) + "," +
-                     Ptr(close) + "," + Ptr(restart) + "," + Ptr(read) + "," + Ptr(seek) + "," +
-                     Ptr(size) + "," + Ptr(user));
+FAKE_EXPORT std::int32_t Open(const char* name, std::int32_t streamMode, void* open, void* close, void* restart,
+                              void* read, void* seek, void* size, void* user) {
+  Record("Open", Text(name) + "," + std::to_string(streamMode) + "," + Ptr(open) + "," + Ptr(close) + "," +
+                     Ptr(restart) + "," + Ptr(read) + "," + Ptr(seek) + "," + Ptr(size) + "," + Ptr(user));
   void* given[6] = {open, close, restart, read, seek, size};
   std::memcpy(callbacks, given, sizeof callbacks);
   callbackUser = user;
@@ -94,13 +93,34 @@ FAKE_EXPORT std::int32_t Close() {
   mode = 0;
   return lastError;
 }
-FAKE_EXPORT std::int32_t GetFrequency() { Record("GetFrequency", ""); return 44100; }
-FAKE_EXPORT std::int32_t GetBitrate() { Record("GetBitrate", ""); return 128; }
-FAKE_EXPORT std::int32_t GetLayer() { Record("GetLayer", ""); return 3; }
-FAKE_EXPORT std::int32_t GetPlayerMode() { Record("GetPlayerMode", ""); return mode; }
-FAKE_EXPORT std::int32_t GetCurrentPos() { Record("GetCurrentPos", ""); return position; }
-FAKE_EXPORT std::int32_t GetLength() { Record("GetLength", ""); return length; }
-FAKE_EXPORT std::int32_t ResetPlayerMode() { Record("ResetPlayerMode", ""); return 0; }
+FAKE_EXPORT std::int32_t GetFrequency() {
+  Record("GetFrequency", "");
+  return 44100;
+}
+FAKE_EXPORT std::int32_t GetBitrate() {
+  Record("GetBitrate", "");
+  return 128;
+}
+FAKE_EXPORT std::int32_t GetLayer() {
+  Record("GetLayer", "");
+  return 3;
+}
+FAKE_EXPORT std::int32_t GetPlayerMode() {
+  Record("GetPlayerMode", "");
+  return mode;
+}
+FAKE_EXPORT std::int32_t GetCurrentPos() {
+  Record("GetCurrentPos", "");
+  return position;
+}
+FAKE_EXPORT std::int32_t GetLength() {
+  Record("GetLength", "");
+  return length;
+}
+FAKE_EXPORT std::int32_t ResetPlayerMode() {
+  Record("ResetPlayerMode", "");
+  return 0;
+}
 #ifndef FAKE_WITHOUT_SEEK
 FAKE_EXPORT std::int32_t Seek(std::int32_t pos) {
   Record("Seek", std::to_string(pos));
