@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/MemoryReuse.h"
 #include "platform/graphics/Drawing.h"
 #include "platform/system/Random.h"
 #include "stage/Tavrelscreen.h"
@@ -123,6 +124,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Frames reuse their freed buffers, as in the saver itself.
+  tavrel::KeepFreedMemoryForReuse();
   for (const Size& s : Sizes) {
     benchmark::RegisterBenchmark(("floor/" + SizeName(s)).c_str(), Floor, s)->Unit(benchmark::kMillisecond);
     for (int style = 0; style <= 127; ++style) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/MemoryReuse.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Region.h"
 #include "platform/system/Random.h"
@@ -132,6 +133,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Frames reuse their freed buffers, as in the saver itself.
+  tavrel::KeepFreedMemoryForReuse();
   for (const FrameSize z : Sizes) {
     benchmark::RegisterBenchmark(("Floor/" + z.name()).c_str(), Floor, z)->Unit(benchmark::kNanosecond);
     for (std::uint8_t style = 118; style <= 127; ++style) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/MemoryReuse.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Region.h"
 #include "platform/system/Random.h"
@@ -102,6 +103,8 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Frames reuse their freed buffers, as in the saver itself.
+  tavrel::KeepFreedMemoryForReuse();
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,3 +1,7 @@
+#include "platform/system/MemoryReuse.h"
 #include "startup/Startup.h"
 
-int main(int argc, char** argv) { return tavrel::RunSaver(argc, argv); }
+int main(int argc, char** argv) {
+  tavrel::KeepFreedMemoryForReuse();
+  return tavrel::RunSaver(argc, argv);
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/MemoryReuse.h"
 #include "Arguments.h"
 #include "Commands.h"
 
@@ -67,6 +68,8 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Frames reuse their freed buffers, as in the saver itself.
+  tavrel::KeepFreedMemoryForReuse();
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
