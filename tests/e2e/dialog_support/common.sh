@@ -26,24 +26,8 @@ WEBSITE_LABEL=(400 58);  AUTHOR_LABEL=(400 43);  MAKER_LINK=(150 306)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-PIDS=()
-cleanup() {
-  local pid
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-    pid=${PIDS[i]}
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  [[ -n ${WORK:-} ]] && rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/processes.sh"
 
-# A display number from our pid, moved on while its lock file says it is taken.
-free_display() {
-  local n=$((300 + $$ % 600))
-  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-  echo ":$n"
-}
 
 dialog_setup() {
   [[ -x $TAVREL ]] || fail "no program at $TAVREL"
@@ -95,17 +79,6 @@ title_band_drawn() {
   import -window "$WIN" "$WORK/.frame.png" 2>/dev/null && [[ $(pixel_of "$WORK/.frame.png" 22 45) == "64,128,128" ]]
 }
 
-# Runs a command until it succeeds, for at most $1 seconds: the dialog redraws when the machine
-# gets round to it, so what a test looks for on screen may come a little later.
-eventually() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 5))); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 
 click_form() {
   xdotool mousemove --window "$WIN" "$1" "$2" click 1

@@ -25,24 +25,8 @@ fail() {
   exit 1
 }
 
-PIDS=()
-cleanup() {
-  local pid
-  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-    pid=${PIDS[i]}
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  [[ -n ${WORK:-} ]] && rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/processes.sh"
 
-# A display number from our pid, moved on while its lock file says it is taken.
-free_display() {
-  local n=$((300 + $$ % 600))
-  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-  echo ":$n"
-}
 
 show_setup() {
   [[ -x $TAVREL ]] || fail "no program at $TAVREL"
@@ -156,15 +140,6 @@ wait_for_first_picture() {
     fail "the first picture did not cover the screen"
 }
 
-eventually() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 still_running() { kill -0 "$APP" 2>/dev/null; }
 
