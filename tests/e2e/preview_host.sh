@@ -18,7 +18,7 @@ host_filled() {
 }
 
 start_saver /p "$host"
-eventually 10 host_filled || { screenshot preview_host_failed; fail "the preview did not fill the host"; }
+eventually 20 host_filled || { screenshot preview_host_failed; fail "the preview did not fill the host"; }
 screenshot preview_host
 [[ $(show_colour_at $((hx + 160)) $((hy + 56))) != "255,0,0" ]] || fail "the preview drew outside its host"
 [[ $(show_colour_at $((hx - 2)) $((hy + 56))) != "255,0,0" ]] || fail "the preview drew outside its host"

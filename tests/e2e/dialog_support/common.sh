@@ -42,15 +42,7 @@ dialog_setup() {
   export NO_AT_BRIDGE=1 GTK_THEME=Adwaita GSETTINGS_BACKEND=memory
   unset DBUS_SESSION_BUS_ADDRESS
 
-  export DISPLAY
-  DISPLAY=$(free_display)
-  Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  PIDS+=($!)
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
-  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-  PIDS+=($!)
-  sleep 0.3
+  start_display
 }
 
 # Writes the settings file from standard input, turning line ends into CRLF as the builder does.

@@ -32,3 +32,18 @@ eventually() {
   done
   return 1
 }
+
+# A virtual screen of 1280x720 with openbox on it, in DISPLAY; its logs go to WORK. Ready once
+# the window manager announces what it supports.
+start_display() {
+  export DISPLAY
+  DISPLAY=$(free_display)
+  Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  PIDS+=($!)
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  PIDS+=($!)
+  eventually 10 window_manager_ready || fail "openbox did not start on $DISPLAY"
+}
+window_manager_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }

@@ -45,19 +45,9 @@ show_setup() {
   cc -O1 -o "$WORK/host_window" "$HERE/host_window.c" -lX11 || fail "cannot build the host window helper"
   cc -O1 -o "$WORK/cursor_state" "$HERE/cursor_state.c" -lX11 -lXfixes || fail "cannot build the cursor helper"
 
-  export DISPLAY
-  DISPLAY=$(free_display)
-  Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  PIDS+=($!)
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
-  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-  PIDS+=($!)
-  # The window manager is ready once it announces what it supports.
-  eventually 10 wm_ready || fail "openbox did not start on $DISPLAY"
+  start_display
 }
 
-wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 
 # Writes the settings file from standard input, turning line ends into CRLF as the builder does.
 write_settings() { sed 's/$/\r/' >"$SAVER/tavrel.002"; }
