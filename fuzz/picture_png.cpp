@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "stage/PictureDecoders.h"
+#include "picture/PictureDecoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -7,7 +7,7 @@
 
 #include "platform/graphics/TextDrawing.h"
 #include "platform/system/Random.h"
-#include "stage/PictureResampling.h"
+#include "picture/PictureResampling.h"
 
 namespace tavrel {
 namespace {

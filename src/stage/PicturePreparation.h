@@ -35,7 +35,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
-#include "stage/PictureDecoders.h"
+#include "picture/PictureDecoders.h"
 
 namespace tavrel {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "stage/PictureDecoders.h"
+#include "picture/PictureDecoders.h"
 
 namespace tavrel {
 namespace {

@@ -4,8 +4,8 @@
 // Run functions on the main thread. A Run function creates its window as the application's main
 // window, runs the message loop until that window closes, and returns true; it returns false
 // when this host does not provide that window (the default), and start-up asks the next host.
-// A backend registers a maker for its host, usually from a static ScreenHostRegistration in its
-// own file; the hosts are made when start-up first needs them, in the order of registration.
+// The program's main registers a maker for each backend it was built with, before RunSaver;
+// the hosts are made when start-up first needs them, in the order of registration.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +35,5 @@ void RegisterScreenHost(ScreenHostMaker maker);
 void ClearScreenHosts();
 // The registered hosts, made on first use.
 std::vector<ScreenHost*> ScreenHosts();
-
-struct ScreenHostRegistration {
-  explicit ScreenHostRegistration(ScreenHostMaker maker) { RegisterScreenHost(std::move(maker)); }
-};
 
 }  // namespace tavrel

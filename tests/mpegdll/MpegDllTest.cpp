@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "mpegdll/TestAudio.h"
+#include "support/TestAudio.h"
 #include "music/MPEGLibrary.h"
 
 namespace tavrel {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "mpegdll/TestAudio.h"
+#include "support/TestAudio.h"
 #include "platform/system/Library.h"
 
 namespace tavrel {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <thread>
 
-#include "mpegdll/TestAudio.h"
+#include "support/TestAudio.h"
 #include "music/MPEGPlay.h"
-#include "platform/headless/VirtualApplication.h"
+#include "backends/headless/VirtualApplication.h"
 
 namespace tavrel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "FakeMpegLibrary.h"
 #include "music/MPEGPlay.h"
-#include "platform/headless/VirtualApplication.h"
+#include "backends/headless/VirtualApplication.h"
 #include "platform/runtime/Timer.h"
 
 namespace tavrel {

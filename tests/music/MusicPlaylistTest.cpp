@@ -4,11 +4,11 @@
 #include <chrono>
 #include <thread>
 
-#include "FakeMediaControl.h"
+#include "support/FakeMediaControl.h"
 #include "FakeMpegLibrary.h"
-#include "mpegdll/TestAudio.h"
+#include "support/TestAudio.h"
 #include "music/MusicPlaylist.h"
-#include "platform/headless/VirtualApplication.h"
+#include "backends/headless/VirtualApplication.h"
 #include "settings/SaverSetting.h"
 
 namespace tavrel {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "PictureTestSupport.h"
-#include "stage/PictureDecoders.h"
-#include "stage/PictureResampling.h"
+#include "support/PictureTestSupport.h"
+#include "picture/PictureDecoders.h"
+#include "picture/PictureResampling.h"
 
 namespace tavrel {
 namespace {

@@ -1,8 +1,8 @@
 // Smooth resizing: area averages when shrinking, linear steps between centres when enlarging.
 #include <gtest/gtest.h>
 
-#include "PictureTestSupport.h"
-#include "stage/PictureResampling.h"
+#include "support/PictureTestSupport.h"
+#include "picture/PictureResampling.h"
 
 namespace tavrel {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "ScreenTestSupport.h"
-#include "music/FakeMediaControl.h"
+#include "support/FakeMediaControl.h"
 #include "music/MusicPlaylist.h"
-#include "platform/headless/VirtualApplication.h"
-#include "screens/FullscreenFormP.h"
+#include "backends/headless/VirtualApplication.h"
+#include "screens/FullscreenForm.h"
 
 namespace tavrel {
 namespace {

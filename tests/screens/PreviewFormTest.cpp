@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ScreenTestSupport.h"
-#include "platform/headless/VirtualApplication.h"
-#include "screens/PreviewFormP.h"
+#include "backends/headless/VirtualApplication.h"
+#include "screens/PreviewForm.h"
 
 namespace tavrel {
 namespace {

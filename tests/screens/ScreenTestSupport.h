@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/HeadlessWindow.h"
+#include "backends/headless/HeadlessWindow.h"
 #include "screens/FullscreenFormHost.h"
 #include "screens/PreviewFormHost.h"
 #include "settings/PathHelpers.h"

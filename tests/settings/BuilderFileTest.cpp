@@ -2,7 +2,7 @@
 // page, comments, and keys and sections this saver does not know.
 #include <gtest/gtest.h>
 
-#include "settings/SaverFixture.h"
+#include "support/SaverFixture.h"
 
 namespace tavrel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "settings/SaverFixture.h"
+#include "support/SaverFixture.h"
 
 namespace tavrel {
 namespace {

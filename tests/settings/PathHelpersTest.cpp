@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "settings/TestFolder.h"
+#include "support/TestFolder.h"
 
 namespace tavrel {
 namespace {

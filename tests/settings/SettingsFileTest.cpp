@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "settings/SaverFixture.h"
+#include "support/SaverFixture.h"
 #include "settings/SettingsTable.h"
 
 namespace tavrel {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/SaverFixture.h"
+#include "support/SaverFixture.h"
 
 namespace tavrel {
 namespace {

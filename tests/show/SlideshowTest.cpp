@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/graphics/BmpFile.h"
-#include "platform/headless/HeadlessWindow.h"
-#include "platform/headless/VirtualApplication.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "backends/headless/VirtualApplication.h"
 #include "settings/SaverSetting.h"
 #include "show/RunTavrelscreen.h"
 #include "startup/Startup.h"

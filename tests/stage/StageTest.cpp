@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "platform/graphics/Drawing.h"
-#include "platform/headless/HeadlessWindow.h"
-#include "platform/headless/VirtualApplication.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "backends/headless/VirtualApplication.h"
 #include "stage/Tavrelscreen.h"
 
 namespace tavrel {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/system/SingleInstanceLock.h"
-#include "settings/TestFolder.h"
+#include "support/TestFolder.h"
 #include "startup/Startup.h"
 
 extern char** environ;

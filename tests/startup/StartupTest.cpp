@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/SingleInstanceLock.h"
-#include "settings/SaverFixture.h"
+#include "support/SaverFixture.h"
 #include "startup/CommandLine.h"
 #include "startup/ScreenHost.h"
 #include "startup/StartupState.h"

@@ -11,8 +11,8 @@
 
 #include "Arguments.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/GifWriter.h"
-#include "platform/headless/HeadlessWindow.h"
+#include "writers/GifWriter.h"
+#include "backends/headless/HeadlessWindow.h"
 
 namespace tavrel::render {
 

@@ -10,7 +10,7 @@
 #include "Outputs.h"
 #include "Pictures.h"
 #include "platform/graphics/Drawing.h"
-#include "platform/graphics/PngWriter.h"
+#include "writers/PngWriter.h"
 #include "platform/graphics/TextDrawing.h"
 #include "platform/system/Random.h"
 #include "stage/Tavrelscreen.h"

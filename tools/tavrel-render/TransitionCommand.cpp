@@ -12,9 +12,9 @@
 #include "Commands.h"
 #include "Outputs.h"
 #include "Pictures.h"
-#include "platform/graphics/PngWriter.h"
-#include "platform/headless/HeadlessWindow.h"
-#include "platform/headless/VirtualApplication.h"
+#include "writers/PngWriter.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "backends/headless/VirtualApplication.h"
 #include "platform/system/Random.h"
 #include "stage/Tavrelscreen.h"
 

@@ -2,7 +2,7 @@
 // clock, behind one interface with two implementations.
 //
 //   RealApplication    (platform/runtime)  real time; a backend (SDL) plugs its event source in.
-//   VirtualApplication (platform/headless) a virtual clock for tests and tools: advancing it
+//   VirtualApplication (backends/headless) a virtual clock for tests and tools: advancing it
 //                      fires due timers in order and lets pacing threads run in virtual time,
 //                      so a test runs minutes of a show in milliseconds.
 //

@@ -1,0 +1,24 @@
+#include "backends/sdl/SdlScreenHost.h"
+
+#include <memory>
+
+#include "backends/sdl/SdlFullscreenShow.h"
+#include "backends/sdl/SdlPreview.h"
+#include "backends/sdl/X11Support.h"
+
+namespace tavrel {
+namespace {
+
+class SdlScreenHost final : public ScreenHost {
+ public:
+  bool RunFullscreenShow() override { return RunFullscreenShowSdl(); }
+  bool RunPreview(std::int32_t hostWindow) override { return RunPreviewSdl(hostWindow); }
+  std::int32_t ForegroundWindow() override { return X11ActiveWindow(); }
+  bool SetForegroundWindow(std::int32_t window) override { return X11ActivateWindow(window); }
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenHost> MakeSdlScreenHost() { return std::make_unique<SdlScreenHost>(); }
+
+}  // namespace tavrel

@@ -1,0 +1,126 @@
+#include "backends/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavrel {
+namespace {
+
+// More pending rectangles than this become their bounding box: one large copy is cheaper than
+// many small ones, and the list cannot grow without bound between paints.
+constexpr std::size_t kMaxPendingRects = 32;
+
+Rect BoundingBox(const std::vector<Rect>& rects) {
+  Rect box = rects.front();
+  for (const Rect& r : rects) {
+    box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+           std::max(box.Bottom, r.Bottom)};
+  }
+  return box;
+}
+
+bool IsXrgb32(const SDL_PixelFormat* format) {
+  return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
+         format->Bmask == 0x000000FFu;
+}
+
+Colour ColourAt(const std::uint8_t* bgr) { return Colour(bgr[2]) | Colour(bgr[1]) << 8 | Colour(bgr[0]) << 16; }
+
+}  // namespace
+
+SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {}
+
+SdlWindow::~SdlWindow() {
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+Rect SdlWindow::ClientRect() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {0, 0, w, h};
+}
+
+SDL_Surface* SdlWindow::Surface() { return SDL_GetWindowSurface(window_); }
+
+void SdlWindow::Invalidate(const Rect& area) {
+  const Rect inside = area.normalized().intersected(ClientRect());
+  if (inside.isEmpty()) return;
+  pending_.push_back(inside);
+  if (pending_.size() > kMaxPendingRects) pending_.assign(1, BoundingBox(pending_));
+}
+
+void SdlWindow::Update() {
+  if (pending_.empty()) return;
+  painting_ = std::move(pending_);
+  pending_.clear();
+  struct Reset {
+    std::vector<Rect>& clip;
+    ~Reset() { clip.clear(); }
+  } reset{painting_};
+  if (!Surface()) return;  // no surface now (minimised, or the window went away)
+  ++paints_;
+  if (OnPaint) OnPaint();
+  updateRects_.clear();
+  for (const Rect& r : painting_) updateRects_.push_back({r.Left, r.Top, r.width(), r.height()});
+  SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), static_cast<int>(updateRects_.size()));
+}
+
+void SdlWindow::Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) {
+  SDL_Surface* surface = Surface();
+  if (!surface || pixels.isEmpty()) return;
+  const Rect placed{at.x, at.y, at.x + pixels.width(), at.y + pixels.height()};
+  const Rect surfaceRect{0, 0, surface->w, surface->h};
+  for (const Rect& clip : painting_) {
+    const Rect area = clip.intersected(placed).intersected(surfaceRect);
+    if (!area.isEmpty()) CopyInto(surface, pixels, at, area, leaveOut);
+  }
+}
+
+void SdlWindow::CopyInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area,
+                         std::optional<Colour> leaveOut) {
+  pixelsPresented_ += std::uint64_t(area.width()) * std::uint64_t(area.height());
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  auto* base = static_cast<std::uint8_t*>(surface->pixels);
+  const int bpp = surface->format->BytesPerPixel;
+  const bool xrgb = IsXrgb32(surface->format);
+  for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
+    const std::uint8_t* src = pixels.row(y - at.y) + std::size_t(area.Left - at.x) * 3;
+    std::uint8_t* dst = base + std::size_t(y) * surface->pitch + std::size_t(area.Left) * bpp;
+    const std::int32_t n = area.width();
+    if (xrgb && !leaveOut) {
+      auto* out = reinterpret_cast<std::uint32_t*>(dst);
+      for (std::int32_t x = 0; x < n; ++x, src += 3) {
+        out[x] = std::uint32_t(src[0]) | std::uint32_t(src[1]) << 8 | std::uint32_t(src[2]) << 16;
+      }
+    } else if (!leaveOut) {
+      SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_BGR24, src, n * 3, surface->format->format, dst, surface->pitch);
+    } else {
+      // Pixels of the left-out colour keep what the window showed there.
+      for (std::int32_t x = 0; x < n; ++x, src += 3, dst += bpp) {
+        if (ColourAt(src) == *leaveOut) continue;
+        const std::uint32_t value = SDL_MapRGB(surface->format, src[2], src[1], src[0]);
+        std::memcpy(dst, &value, std::min(bpp, 4));
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      Surface();  // a new size gets a new surface
+      if (OnResize) OnResize();
+      Invalidate(ClientRect());
+      Update();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      Invalidate(ClientRect());
+      Update();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tavrel

@@ -1,0 +1,120 @@
+#include "backends/sdl/X11Support.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+namespace tavrel {
+namespace {
+
+std::atomic<std::uint64_t> windowErrors{0};
+
+int RecordError(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) windowErrors.fetch_add(1);
+  return 0;  // every other error is ignored as well: the show goes on
+}
+
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayPtr OpenDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return nullptr;
+  return DisplayPtr(XOpenDisplay(name));
+}
+
+}  // namespace
+
+void InstallX11ErrorRecorder() {
+  static const bool installed = [] {
+    XSetErrorHandler(RecordError);
+    return true;
+  }();
+  (void)installed;
+}
+
+std::uint64_t X11WindowErrors() { return windowErrors.load(); }
+
+bool X11WindowSize(std::int64_t window, int& width, int& height) {
+  if (window <= 0) return false;
+  InstallX11ErrorRecorder();
+  DisplayPtr display = OpenDisplay();
+  if (!display) return false;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display.get(), static_cast<Window>(window), &attributes)) return false;
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
+bool X11WindowExists(std::int64_t window) {
+  int width = 0, height = 0;
+  return X11WindowSize(window, width, height);
+}
+
+std::int32_t X11ActiveWindow() {
+  InstallX11ErrorRecorder();
+  DisplayPtr display = OpenDisplay();
+  if (!display) return 0;
+  const Atom active = XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", True);
+  if (active == None) return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::int32_t window = 0;
+  if (XGetWindowProperty(display.get(), DefaultRootWindow(display.get()), active, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      data) {
+    if (type == XA_WINDOW && format == 32 && count == 1) {
+      window = static_cast<std::int32_t>(*reinterpret_cast<unsigned long*>(data));
+    }
+    XFree(data);
+  }
+  return window;
+}
+
+bool X11ActivateWindow(std::int32_t window) {
+  if (window == 0) return false;
+  InstallX11ErrorRecorder();
+  DisplayPtr display = OpenDisplay();
+  if (!display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = static_cast<Window>(window);
+  event.xclient.message_type = XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // the request comes from a pager-like tool: honoured at once
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display.get(), DefaultRootWindow(display.get()), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XSync(display.get(), False);
+  return true;
+}
+
+bool X11WatchForeignWindow(SDL_Window* sdlWindow, std::int64_t window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, static_cast<Window>(window), &attributes)) return false;
+  XSelectInput(display, static_cast<Window>(window), attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+  XFlush(display);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  return true;
+}
+
+bool X11IsDestroyOf(const SDL_Event& event, std::int64_t window) {
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  return x.type == DestroyNotify && x.xdestroywindow.window == static_cast<Window>(window);
+}
+
+}  // namespace tavrel

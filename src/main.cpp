@@ -1,0 +1,23 @@
+// The program: the backends it was built with, in the order start-up asks them for a window,
+// then the saver itself. This is the one place that names the backends.
+#include "platform/system/MemoryReuse.h"
+#include "startup/ScreenHost.h"
+#include "startup/Startup.h"
+
+#if TAVREL_WITH_SDL
+#include "backends/sdl/SdlScreenHost.h"
+#endif
+#if TAVREL_WITH_GTK
+#include "backends/gtk/GtkScreenHost.h"
+#endif
+
+int main(int argc, char** argv) {
+  tavrel::KeepFreedMemoryForReuse();
+#if TAVREL_WITH_SDL
+  tavrel::RegisterScreenHost(tavrel::MakeSdlScreenHost);
+#endif
+#if TAVREL_WITH_GTK
+  tavrel::RegisterScreenHost(tavrel::MakeGtkScreenHost);
+#endif
+  return tavrel::RunSaver(argc, argv);
+}

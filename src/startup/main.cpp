@@ -1,7 +1,0 @@
-#include "platform/system/MemoryReuse.h"
-#include "startup/Startup.h"
-
-int main(int argc, char** argv) {
-  tavrel::KeepFreedMemoryForReuse();
-  return tavrel::RunSaver(argc, argv);
-}

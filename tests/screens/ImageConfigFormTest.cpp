@@ -1,0 +1,513 @@
+// The settings dialog's logic, driven through a fake view: what FormShow shows for a record,
+// the exit rule, what OK stores, Cancel, the colour box, the spin boxes and the links.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "FakeConfigFormView.h"
+#include "screens/ImageConfigForm.h"
+#include "settings/SaverSetting.h"
+
+namespace tavrel {
+namespace {
+
+using test::FakeConfigFormView;
+using T = ConfigToggle;
+using L = ConfigLabel;
+using P = ConfigPage;
+
+class ConfigFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installFolder_ = std::filesystem::temp_directory_path() /
+                     ("tavrel-dialog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(installFolder_);
+    std::filesystem::create_directories(installFolder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(installFolder_); }
+
+  void WriteReadme(const std::string& bytes) {
+    std::ofstream(installFolder_ / "readme.txt", std::ios::binary) << bytes;
+  }
+  static void AddMusic(TSaverSetting& s) { s.MusicList.push_back("C:\\Music\\song.mp3"); }
+
+  // Makes the presenter for `setting` and shows it.
+  TDistributeConfigForm& Show() {
+    form_ = std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this] {
+      ++saveCount;
+      if (saveFails) throw std::runtime_error("disk full");
+      saved = setting;
+    });
+    form_->FormShow();
+    return *form_;
+  }
+
+  TSaverSetting setting;
+  FakeConfigFormView view;
+  int saveCount = 0;
+  bool saveFails = false;
+  TSaverSetting saved;
+  std::filesystem::path installFolder_;
+
+ private:
+  std::unique_ptr<TDistributeConfigForm> form_;
+};
+
+TEST_F(ConfigFormTest, ShowsTheDefaultsOfAMissingSettingsFile) {
+  Show();
+  EXPECT_EQ(view.selectedPage, P::TabSheet1);
+  EXPECT_EQ(view.labels[L::title_label].Text, "Screensaver Setting");
+  EXPECT_TRUE(view.checked[T::OptimizationRadio]);
+  EXPECT_FALSE(view.checked[T::OriginalRadio] || view.checked[T::StretchRadio]);
+  EXPECT_TRUE(view.checked[T::RandomizeRadio]);
+  EXPECT_FALSE(view.checked[T::NormalizeRadio]);
+  EXPECT_EQ(view.colourEntry, 0);
+  EXPECT_EQ(view.spinText[ConfigSpin::IntervalEdit], "3");
+  EXPECT_EQ(view.spinText[ConfigSpin::SpeedEdit], "3");
+  EXPECT_FALSE(view.checked[T::MouseMoveCheck]);
+  EXPECT_TRUE(view.checked[T::MousePressCheck]);
+  EXPECT_TRUE(view.checked[T::KeyboardCheck]);
+  EXPECT_FALSE(view.checked[T::ShowCursorCheck]);
+  EXPECT_FALSE(view.checked[T::EscKeyCheck]);
+  for (T box : {T::MouseMoveCheck, T::MousePressCheck, T::KeyboardCheck}) EXPECT_TRUE(view.Enabled(box));
+  EXPECT_TRUE(view.labels[L::_TextWebsite].Visible);
+  EXPECT_TRUE(view.labels[L::_Textondrix].Visible);
+  EXPECT_EQ(view.hintPause, 100);
+  for (auto [page, visible] : view.pageVisible) EXPECT_TRUE(visible);
+  EXPECT_TRUE(view.readme.empty());
+  EXPECT_EQ(view.closeCount, 0);
+}
+
+TEST_F(ConfigFormTest, FormShowRunsItsStepsInOrder) {
+  setting.Author = "Ann";
+  setting.Website = "http://ann.example";
+  setting.ScrEmail = "ann@example.com";
+  setting.NoUserSetting = true;
+  AddMusic(setting);
+  setting.Position = 3;
+  WriteReadme("Hello");
+  Show();
+  // Landmarks of the nineteen steps, each expected after the one before it.
+  const std::vector<std::string> steps = {
+      "SelectPage 0",                                                                      // 1 first page
+      "SetLabelText 1",      "SetLabelText 2",      "SetLabelText 0",                      // 2 author, web, title
+      "SetReadmeText",                                                                     // 3 read-me
+      "SetChecked 0 0",      "SetChecked 1 0",      "SetChecked 2 0",   "SetChecked 0 1",  // 4 image size
+      "SetChecked 3 0",      "SetChecked 4 1",                                             // 5 sequence
+      "SelectColourEntry 0", "SetSpinValue 0 3",    "SetSpinValue 1 3",                    // 6
+      "SetEnabled 5 1",                                                                    // 7 music box
+      "SetEnabled 6 1",                                                                    // 8 caption box
+      "SetChecked 6 1",                                                                    // 9 caption check
+      "SetChecked 5 1",                                                                    // 10 music check
+      "SetChecked 7 0",      "SetChecked 8 1",      "SetChecked 9 1",   "SetChecked 10 0", "SetChecked 11 0",  // 11
+      "SetEnabled 7 1",      "SetEnabled 8 1",      "SetEnabled 9 1",  // 12 exit rule
+      "SetLabelVisible 4 1", "SetLabelVisible 3 1",                    // 13 maker's credit
+      "SetPageVisible 0 0",  "SetPageVisible 1 0",  "SelectPage 2",    // 14 no user setting
+      "SetHintPause 100",                                              // 15
+      "SetLabelHint 2",      "SetLabelText 2",                         // 16 web line
+      "MakeLabelLink 1",     "SetLabelHint 1",                         // 17 author's mail
+  };
+  auto at = view.log.begin();
+  for (const std::string& step : steps) {
+    at = std::find(at, view.log.end(), step);
+    ASSERT_NE(at, view.log.end()) << "missing or out of order: " << step;
+    ++at;
+  }
+}
+
+TEST_F(ConfigFormTest, ImageSizeChecksItsButtonAndOkKeepsAnUnknownValue) {
+  struct Case {
+    std::uint8_t size;
+    int checkedButton;
+  };  // -1: none
+  for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, -1}, Case{255, -1}}) {
+    setting = TSaverSetting{};
+    view = FakeConfigFormView{};
+    setting.ImageSize = c.size;
+    TDistributeConfigForm& form = Show();
+    const T radios[] = {T::OptimizationRadio, T::OriginalRadio, T::StretchRadio};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(view.checked[radios[i]], i == c.checkedButton) << int(c.size);
+    form._BtnOKClick();
+    EXPECT_EQ(saved.ImageSize, c.size);
+  }
+}
+
+TEST_F(ConfigFormTest, OkStoresTheImageSizeTheUserPicks) {
+  setting.ImageSize = 3;
+  TDistributeConfigForm& form = Show();
+  view.Click(T::StretchRadio);
+  form._BtnOKClick();
+  EXPECT_EQ(saved.ImageSize, 2);
+}
+
+TEST_F(ConfigFormTest, ImageSequenceShowsAndStoresRandomImage) {
+  for (bool random : {false, true}) {
+    setting.RandomImage = random;
+    view = FakeConfigFormView{};
+    TDistributeConfigForm& form = Show();
+    EXPECT_EQ(view.checked[T::NormalizeRadio], !random);
+    EXPECT_EQ(view.checked[T::RandomizeRadio], random);
+    view.Click(random ? T::NormalizeRadio : T::RandomizeRadio);
+    form._BtnOKClick();
+    EXPECT_EQ(saved.RandomImage, !random);
+  }
+}
+
+TEST_F(ConfigFormTest, SpinBoxesShowClampedSettingsAndOkStoresThem) {
+  struct Case {
+    int interval, speed, shownInterval, shownSpeed;
+  };
+  for (Case c :
+       {Case{3, 3, 3, 3}, Case{5000, 9, 1000, 5}, Case{0, 0, 1, 1}, Case{-4, -1, 1, 1}, Case{1000, 5, 1000, 5}}) {
+    setting.ImageInterval = c.interval;
+    setting.EffectSpeed2 = c.speed;
+    view = FakeConfigFormView{};
+    TDistributeConfigForm& form = Show();
+    EXPECT_EQ(view.SpinValue(ConfigSpin::IntervalEdit), c.shownInterval);
+    EXPECT_EQ(view.SpinValue(ConfigSpin::SpeedEdit), c.shownSpeed);
+    form._BtnOKClick();
+    EXPECT_EQ(saved.ImageInterval, c.shownInterval);
+    EXPECT_EQ(saved.EffectSpeed2, c.shownSpeed);
+  }
+}
+
+TEST_F(ConfigFormTest, TypedSpinTextIsClampedWhenTheFocusLeavesAndOnOk) {
+  TDistributeConfigForm& form = Show();
+  view.Type(ConfigSpin::IntervalEdit, "2500");
+  form.SpinEditExit(ConfigSpin::IntervalEdit);
+  EXPECT_EQ(view.spinText[ConfigSpin::IntervalEdit], "1000");
+  view.Type(ConfigSpin::IntervalEdit, "ten");
+  form.SpinEditExit(ConfigSpin::IntervalEdit);
+  EXPECT_EQ(view.spinText[ConfigSpin::IntervalEdit], "1");
+
+  // OK reads text the focus has not left yet by the same rule.
+  view.Type(ConfigSpin::IntervalEdit, "42");
+  view.Type(ConfigSpin::SpeedEdit, "x");
+  form._BtnOKClick();
+  EXPECT_EQ(saved.ImageInterval, 42);
+  EXPECT_EQ(saved.EffectSpeed2, 1);
+}
+
+TEST_F(ConfigFormTest, MusicBoxIsUsableOnlyWithMusic) {
+  struct Case {
+    bool hasMusic, playMusic, shownChecked;
+  };
+  for (Case c :
+       {Case{false, true, false}, Case{false, false, false}, Case{true, true, true}, Case{true, false, false}}) {
+    setting = TSaverSetting{};
+    if (c.hasMusic) AddMusic(setting);
+    setting.PlayMusic = c.playMusic;
+    view = FakeConfigFormView{};
+    TDistributeConfigForm& form = Show();
+    EXPECT_EQ(view.Enabled(T::PlayMusicCheck), c.hasMusic);
+    EXPECT_EQ(view.checked[T::PlayMusicCheck], c.shownChecked);
+    form._BtnOKClick();
+    EXPECT_EQ(saved.PlayMusic, c.shownChecked);
+  }
+}
+
+TEST_F(ConfigFormTest, CaptionBoxIsUsableOnlyWithACaptionPlaceAndShowsForceHideInverted) {
+  struct Case {
+    std::uint8_t position;
+    bool forceHide, shownChecked;
+  };
+  for (Case c : {Case{0, false, false}, Case{0, true, false}, Case{1, false, true}, Case{5, true, false}}) {
+    setting = TSaverSetting{};
+    setting.Position = c.position;
+    setting.ForceHide = c.forceHide;
+    view = FakeConfigFormView{};
+    TDistributeConfigForm& form = Show();
+    EXPECT_EQ(view.Enabled(T::CaptionCheck), c.position != 0);
+    EXPECT_EQ(view.checked[T::CaptionCheck], c.shownChecked);
+    form._BtnOKClick();
+    EXPECT_EQ(saved.ForceHide, !c.shownChecked);
+  }
+}
+
+TEST_F(ConfigFormTest, ExitRuleDisablesTheMouseAndKeyboardBoxesKeepingTheirMarks) {
+  struct Case {
+    bool showCursor, escOnly, usable;
+  };
+  for (Case c :
+       {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}, Case{true, true, false}}) {
+    setting = TSaverSetting{};
+    setting.MouseMove = true;
+    setting.ShowCursor = c.showCursor;
+    setting.OnlyEscKeyExit = c.escOnly;
+    view = FakeConfigFormView{};
+    Show();
+    for (T box : {T::MouseMoveCheck, T::MousePressCheck, T::KeyboardCheck}) {
+      EXPECT_EQ(view.Enabled(box), c.usable);
+      EXPECT_TRUE(view.checked[box]);
+    }
+    EXPECT_TRUE(view.Enabled(T::ShowCursorCheck));
+    EXPECT_TRUE(view.Enabled(T::EscKeyCheck));
+  }
+}
+
+TEST_F(ConfigFormTest, CheckingAndUncheckingEscOnlyTogglesTheOtherBoxes) {
+  TDistributeConfigForm& form = Show();
+  view.Click(T::MousePressCheck);  // now off; Move off, Keyboard on
+  view.Click(T::EscKeyCheck);
+  form.ShowCursorCheckClick();
+  EXPECT_FALSE(view.Enabled(T::MouseMoveCheck));
+  EXPECT_FALSE(view.Enabled(T::KeyboardCheck));
+  view.Click(T::EscKeyCheck);
+  form.ShowCursorCheckClick();
+  EXPECT_TRUE(view.Enabled(T::MouseMoveCheck));
+  EXPECT_TRUE(view.Enabled(T::MousePressCheck));
+  EXPECT_TRUE(view.Enabled(T::KeyboardCheck));
+  EXPECT_FALSE(view.checked[T::MouseMoveCheck]);
+  EXPECT_FALSE(view.checked[T::MousePressCheck]);
+  EXPECT_TRUE(view.checked[T::KeyboardCheck]);
+}
+
+TEST_F(ConfigFormTest, OkStoresEveryExitBoxEvenWhileDisabled) {
+  setting.MouseMove = true;
+  setting.MousePress = false;
+  setting.KeyboardPress = true;
+  TDistributeConfigForm& form = Show();
+  view.Click(T::ShowCursorCheck);
+  form.ShowCursorCheckClick();
+  ASSERT_FALSE(view.Enabled(T::MouseMoveCheck));
+  form._BtnOKClick();
+  EXPECT_TRUE(saved.MouseMove);
+  EXPECT_FALSE(saved.MousePress);
+  EXPECT_TRUE(saved.KeyboardPress);
+  EXPECT_TRUE(saved.ShowCursor);
+  EXPECT_FALSE(saved.OnlyEscKeyExit);
+}
+
+TEST_F(ConfigFormTest, OkCopiesTheControlsThenSavesThenCloses) {
+  AddMusic(setting);
+  setting.Position = 2;
+  setting.FontSize = 17;  // not on the form: must reach the save unchanged
+  TDistributeConfigForm& form = Show();
+  view.Type(ConfigSpin::IntervalEdit, "12");
+  view.Type(ConfigSpin::SpeedEdit, "5");
+  view.Click(T::OriginalRadio);
+  view.Click(T::NormalizeRadio);
+  view.Click(T::PlayMusicCheck);
+  view.Click(T::CaptionCheck);
+  view.Click(T::MouseMoveCheck);
+  form.BackcolorCbChange(9);
+  form._BtnOKClick();
+  ASSERT_EQ(saveCount, 1);
+  EXPECT_EQ(view.log.back(), "CloseForm");
+  EXPECT_EQ(view.closeCount, 1);
+  EXPECT_EQ(saved.ImageInterval, 12);
+  EXPECT_EQ(saved.EffectSpeed2, 5);
+  EXPECT_EQ(saved.ImageSize, 1);
+  EXPECT_FALSE(saved.RandomImage);
+  EXPECT_FALSE(saved.PlayMusic);
+  EXPECT_TRUE(saved.ForceHide);
+  EXPECT_TRUE(saved.MouseMove);
+  EXPECT_EQ(saved.BackgroundColor, 255u);
+  EXPECT_EQ(saved.FontSize, 17);
+}
+
+TEST_F(ConfigFormTest, ASaveThatFailsStillClosesTheDialog) {
+  saveFails = true;
+  TDistributeConfigForm& form = Show();
+  form._BtnOKClick();
+  EXPECT_EQ(saveCount, 1);
+  EXPECT_EQ(view.closeCount, 1);
+}
+
+TEST_F(ConfigFormTest, CancelClosesWithoutStoringAnything) {
+  setting.ImageInterval = 7;
+  TDistributeConfigForm& form = Show();
+  view.Type(ConfigSpin::IntervalEdit, "99");
+  view.Click(T::MouseMoveCheck);
+  form.Button1Click();
+  EXPECT_EQ(saveCount, 0);
+  EXPECT_EQ(view.closeCount, 1);
+  EXPECT_EQ(setting.ImageInterval, 7);
+  EXPECT_FALSE(setting.MouseMove);
+}
+
+TEST_F(ConfigFormTest, ColourBoxSelectsEachStandardColourAndOkStoresIt) {
+  for (int entry = 0; entry < 16; ++entry) {
+    setting.BackgroundColor = kStandardColours[entry].Value;
+    view = FakeConfigFormView{};
+    TDistributeConfigForm& form = Show();
+    EXPECT_EQ(view.colourEntry, entry);
+    EXPECT_EQ(form.SelectedColour(), kStandardColours[entry].Value);
+  }
+}
+
+TEST_F(ConfigFormTest, AColourOutsideTheSixteenIsKeptInTheCustomEntry) {
+  setting.BackgroundColor = 0x00336699;
+  TDistributeConfigForm& form = Show();
+  EXPECT_EQ(view.colourEntry, kCustomColourEntry);
+  EXPECT_EQ(view.customColour, 0x00336699u);
+  form._BtnOKClick();
+  EXPECT_EQ(saved.BackgroundColor, 0x00336699u);
+}
+
+TEST_F(ConfigFormTest, CustomAsksForAColourAndCancelGoesBackToThePreviousEntry) {
+  setting.BackgroundColor = 65535;  // Yellow
+  TDistributeConfigForm& form = Show();
+
+  view.colourChooserAnswer = std::nullopt;
+  view.colourEntry = kCustomColourEntry;  // the user picked "Custom"...
+  form.BackcolorCbChange(kCustomColourEntry);
+  EXPECT_EQ(view.colourEntry, 11);  // ...and cancelled the chooser
+  EXPECT_EQ(form.SelectedColour(), 65535u);
+
+  view.colourChooserAnswer = 0x00102030;
+  form.BackcolorCbChange(kCustomColourEntry);
+  EXPECT_EQ(view.colourEntry, kCustomColourEntry);
+  EXPECT_EQ(view.customColour, 0x00102030u);
+
+  view.colourChooserAnswer = 0x00405060;
+  form.BackcolorCbChange(kCustomColourEntry);
+  ASSERT_EQ(view.colourChooserAsked.size(), 3u);
+  EXPECT_EQ(view.colourChooserAsked[2], 0x00102030u);  // starts from the last colour chosen
+  form._BtnOKClick();
+  EXPECT_EQ(saved.BackgroundColor, 0x00405060u);
+}
+
+TEST_F(ConfigFormTest, ColourBoxIgnoresEntriesOutsideTheList) {
+  TDistributeConfigForm& form = Show();
+  form.BackcolorCbChange(3);
+  form.BackcolorCbChange(-1);
+  form.BackcolorCbChange(17);
+  EXPECT_EQ(form.SelectedColour(), 32896u);
+}
+
+TEST_F(ConfigFormTest, NoUserSettingShowsOnlyTheReadmeOrNoPageAtAll) {
+  for (bool readme : {true, false}) {
+    SCOPED_TRACE(readme);
+    setting.NoUserSetting = true;
+    setting.ImageInterval = 5000;
+    view = FakeConfigFormView{};
+    if (readme)
+      WriteReadme("Read me first.\r\n");
+    else
+      std::filesystem::remove(installFolder_ / "readme.txt");
+    TDistributeConfigForm& form = Show();
+    EXPECT_FALSE(view.pageVisible[P::TabSheet1]);
+    EXPECT_FALSE(view.pageVisible[P::TabSheet4]);
+    EXPECT_EQ(view.pageVisible[P::TabSheet2], readme);
+    EXPECT_EQ(view.selectedPage, P::TabSheet2);
+    EXPECT_EQ(view.readme, readme ? "Read me first.\r\n" : "");
+    // The hidden controls still carry what FormShow gave them.
+    form._BtnOKClick();
+    EXPECT_EQ(saveCount, readme ? 1 : 2);
+    EXPECT_EQ(saved.ImageInterval, 1000);
+    EXPECT_TRUE(saved.ForceHide);
+  }
+}
+
+TEST_F(ConfigFormTest, AnEmptyReadmeFileCountsAsNoText) {
+  setting.NoUserSetting = true;
+  WriteReadme("");
+  Show();
+  EXPECT_FALSE(view.pageVisible[P::TabSheet2]);
+}
+
+TEST_F(ConfigFormTest, HideOndrixTextHidesTheMakersCredit) {
+  setting.HideOndrixText = true;
+  Show();
+  EXPECT_FALSE(view.labels[L::_TextWebsite].Visible);
+  EXPECT_FALSE(view.labels[L::_Textondrix].Visible);
+}
+
+TEST_F(ConfigFormTest, WebLineShortensAnHttpAddressAndOpensItInFull) {
+  struct Case {
+    const char* website;
+    const char* shown;
+  };
+  for (Case c :
+       {Case{"http://www.example.com/", "www.example.com/"}, Case{"HTTP://Example.com", "Example.com"},
+        Case{"https://secure.example.com", "https://secure.example.com"}, Case{"www.example.com", "www.example.com"}}) {
+    setting.Website = c.website;
+    view = FakeConfigFormView{};
+    TDistributeConfigForm& form = Show();
+    EXPECT_EQ(view.labels[L::WebsiteLabel].Text, c.shown);
+    EXPECT_EQ(view.labels[L::WebsiteLabel].Hint, c.website);
+    form._TextWebsiteClick(L::WebsiteLabel);
+  }
+  // The bare host has no scheme the desktop could safely open.
+  EXPECT_EQ(view.opened, std::vector<std::string>{});
+  setting.Website = "http://www.example.com/";
+  view = FakeConfigFormView{};
+  Show()._TextWebsiteClick(L::WebsiteLabel);
+  EXPECT_EQ(view.opened, std::vector<std::string>{"http://www.example.com/"});
+}
+
+TEST_F(ConfigFormTest, AShortenedAddressShowsAtMostAHundredCharacters) {
+  const std::string tail(150, 'a');
+  setting.Website = "http://" + tail;
+  Show();
+  EXPECT_EQ(view.labels[L::WebsiteLabel].Text, tail.substr(0, 100));
+  EXPECT_EQ(view.labels[L::WebsiteLabel].Hint, setting.Website);
+}
+
+TEST_F(ConfigFormTest, MailAddressMakesTheAuthorALinkWhenThereIsAWebAddress) {
+  setting.Author = "Ann Example";
+  setting.Website = "http://ann.example";
+  setting.ScrEmail = "ann@example.com";
+  TDistributeConfigForm& form = Show();
+  EXPECT_TRUE(view.labels[L::AuthorLabel].Link);
+  EXPECT_EQ(view.labels[L::AuthorLabel].Text, "Ann Example");
+  EXPECT_EQ(view.labels[L::AuthorLabel].Hint, "mailto:ann@example.com");
+  EXPECT_EQ(view.labels[L::WebsiteLabel].Text, "ann.example");
+  form._TextWebsiteClick(L::AuthorLabel);
+  form._TextWebsiteClick(L::WebsiteLabel);
+  EXPECT_EQ(view.opened, (std::vector<std::string>{"mailto:ann@example.com", "http://ann.example"}));
+}
+
+TEST_F(ConfigFormTest, MailAddressTakesTheWebLineWhenThereIsNoWebAddress) {
+  setting.Author = "Ann Example";
+  setting.ScrEmail = "ann@example.com";
+  TDistributeConfigForm& form = Show();
+  EXPECT_EQ(view.labels[L::WebsiteLabel].Text, "ann@example.com");
+  EXPECT_EQ(view.labels[L::WebsiteLabel].Hint, "mailto:ann@example.com");
+  EXPECT_FALSE(view.labels[L::AuthorLabel].Link);
+  form._TextWebsiteClick(L::AuthorLabel);  // not a link: nothing opens
+  form._TextWebsiteClick(L::WebsiteLabel);
+  EXPECT_EQ(view.opened, std::vector<std::string>{"mailto:ann@example.com"});
+}
+
+TEST_F(ConfigFormTest, AuthorMovesToTheWebLineWhenThereIsNoAddressAtAll) {
+  setting.Author = "Ann Example";
+  TDistributeConfigForm& form = Show();
+  EXPECT_EQ(view.labels[L::AuthorLabel].Top, TDistributeConfigForm::kWebsiteLabelTop);
+  form._TextWebsiteClick(L::WebsiteLabel);
+  EXPECT_TRUE(view.opened.empty());
+}
+
+TEST_F(ConfigFormTest, AnAddressThatCouldRunAProgramIsNeverOpened) {
+  for (const char* website : {"file:///usr/bin/xterm", "C:\\Windows\\notepad.exe", "/bin/sh", "javascript:alert(1)"}) {
+    setting.Website = website;
+    view = FakeConfigFormView{};
+    Show()._TextWebsiteClick(L::WebsiteLabel);
+    EXPECT_TRUE(view.opened.empty()) << website;
+  }
+}
+
+TEST_F(ConfigFormTest, MakersCreditOpensTheMakersAddress) {
+  TDistributeConfigForm& form = Show();
+  form._TextWebsiteClick(L::_TextWebsite);
+  form._TextWebsiteClick(L::_Textondrix);  // plain text, not a link
+  form._TextWebsiteClick(L::title_label);
+  EXPECT_EQ(view.opened, std::vector<std::string>{std::string(TDistributeConfigForm::kMakerAddress)});
+  EXPECT_EQ(view.labels[L::_TextWebsite].Hint, TDistributeConfigForm::kMakerAddress);
+}
+
+TEST_F(ConfigFormTest, ReadmeIsLoadedAsStoredBytes) {
+  const std::string bytes = "Line one\r\nCaf\xE9 \xD6\xD0\xCE\xC4\r\n";
+  WriteReadme(bytes);
+  Show();
+  EXPECT_EQ(view.readme, bytes);
+  EXPECT_EQ(view.selectedPage, P::TabSheet1);
+}
+
+}  // namespace
+}  // namespace tavrel
