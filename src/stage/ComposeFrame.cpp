@@ -59,7 +59,7 @@ const Bitmap& OrEmpty(const std::unique_ptr<Bitmap>& b) {
 
 }  // namespace
 
-void TCustomTavrelscreen::ComposeFrame() {
+void TTavrelscreen::ComposeFrame() {
   Bitmap noPicture;
   Bitmap& screen = ScreenBitmap;
   Bitmap& picture = PictureBitmap ? *PictureBitmap : noPicture;
