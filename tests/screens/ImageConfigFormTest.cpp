@@ -91,25 +91,26 @@ TEST_F(ConfigFormTest, FormShowRunsItsStepsInOrder) {
   setting.Position = 3;
   WriteReadme("Hello");
   Show();
-  // Landmarks of the nineteen steps, each expected after the one before it.
+  // Landmarks of what FormShow does, in the order it does it, each expected after the one before.
   const std::vector<std::string> steps = {
-      "SelectPage 0",                                                                      // 1 first page
-      "SetLabelText 1",      "SetLabelText 2",      "SetLabelText 0",                      // 2 author, web, title
-      "SetReadmeText",                                                                     // 3 read-me
-      "SetChecked 0 0",      "SetChecked 1 0",      "SetChecked 2 0",   "SetChecked 0 1",  // 4 image size
-      "SetChecked 3 0",      "SetChecked 4 1",                                             // 5 sequence
-      "SelectColourEntry 0", "SetSpinValue 0 3",    "SetSpinValue 1 3",                    // 6
-      "SetEnabled 5 1",                                                                    // 7 music box
-      "SetEnabled 6 1",                                                                    // 8 caption box
-      "SetChecked 6 1",                                                                    // 9 caption check
-      "SetChecked 5 1",                                                                    // 10 music check
-      "SetChecked 7 0",      "SetChecked 8 1",      "SetChecked 9 1",   "SetChecked 10 0", "SetChecked 11 0",  // 11
-      "SetEnabled 7 1",      "SetEnabled 8 1",      "SetEnabled 9 1",  // 12 exit rule
-      "SetLabelVisible 4 1", "SetLabelVisible 3 1",                    // 13 maker's credit
-      "SetPageVisible 0 0",  "SetPageVisible 1 0",  "SelectPage 2",    // 14 no user setting
-      "SetHintPause 100",                                              // 15
-      "SetLabelHint 2",      "SetLabelText 2",                         // 16 web line
-      "MakeLabelLink 1",     "SetLabelHint 1",                         // 17 author's mail
+      "SelectPage 0",                                                                      // the first page
+      "SetLabelText 1",      "SetLabelText 2",      "SetLabelText 0",                      // author, web, title
+      "SetReadmeText",                                                                     // read-me
+      "SetChecked 0 0",      "SetChecked 1 0",      "SetChecked 2 0",   "SetChecked 0 1",  // image size
+      "SetChecked 3 0",      "SetChecked 4 1",                                             // sequence
+      "SelectColourEntry 0", "SetSpinValue 0 3",    "SetSpinValue 1 3",                    // colour, interval, speed
+      "SetEnabled 5 1",                                                                    // music box
+      "SetEnabled 6 1",                                                                    // caption box
+      "SetChecked 6 1",                                                                    // caption check
+      "SetChecked 5 1",                                                                    // music check
+      "SetChecked 7 0",      "SetChecked 8 1",      "SetChecked 9 1",   "SetChecked 10 0",
+      "SetChecked 11 0",                                               // exit boxes
+      "SetEnabled 7 1",      "SetEnabled 8 1",      "SetEnabled 9 1",  // exit rule
+      "SetLabelVisible 4 1", "SetLabelVisible 3 1",                    // maker's credit
+      "SetPageVisible 0 0",  "SetPageVisible 1 0",  "SelectPage 2",    // no user setting
+      "SetHintPause 100",                                              // hint pause
+      "SetLabelHint 2",      "SetLabelText 2",                         // web line
+      "MakeLabelLink 1",     "SetLabelHint 1",                         // author's mail
   };
   auto at = view.log.begin();
   for (const std::string& step : steps) {
