@@ -11,6 +11,13 @@
 #   eventually SECONDS CMD...    runs CMD until it succeeds
 #   ends_within SECONDS          the saver ends within SECONDS, with status 0
 #   still_running                the saver is still there
+#   build_helper NAME LIBS...    builds show_support/NAME.c into $WORK/NAME
+#   host_window_up W H           a plain X window of W x H from the host_window helper; $HOST_WIN
+#                                is its id, and closing fd ${HOST[1]} destroys it
+#   host_window_down             destroys that window
+#   stop_with SIGNAL             sends SIGNAL to the saver and waits until it is gone; $STOP_MS
+#                                is how long that took, $STOP_STATUS its exit status
+#   lock_is_free                 no process holds the saver's single-instance lock
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
 
@@ -132,6 +139,47 @@ wait_for_first_picture() {
 
 
 still_running() { kill -0 "$APP" 2>/dev/null; }
+
+build_helper() {
+  local name=$1
+  shift
+  [[ -x $WORK/$name ]] || cc -O1 -o "$WORK/$name" "$HERE/$name.c" "$@" || fail "cannot build the $name helper"
+}
+
+host_window_up() {
+  coproc HOST { "$WORK/host_window" "$1" "$2" 2>>"$WORK/helpers.log"; }
+  PIDS+=("$HOST_PID")
+  HOST_IN=${HOST[1]} HOST_HELPER=$HOST_PID
+  read -r HOST_WIN <&"${HOST[0]}"
+}
+
+# Destroys the host window (the helper does when its input closes) and waits for the helper.
+host_window_down() {
+  [[ -n ${HOST_IN:-} ]] && eval "exec ${HOST_IN}>&-"
+  HOST_IN=""
+  wait "$HOST_HELPER" 2>/dev/null || true
+}
+
+# Where the host window lies on the screen now, as "X Y".
+host_origin() { xwininfo -id "$HOST_WIN" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
+
+stop_with() {
+  local start now watchdog
+  # A watchdog ends a saver that would not end, so the wait below always returns.
+  (sleep 5 && kill -KILL "$APP" 2>/dev/null) &
+  watchdog=$!
+  start=$(date +%s%N)
+  kill -"$1" "$APP"
+  STOP_STATUS=0
+  wait "$APP" || STOP_STATUS=$?
+  now=$(date +%s%N)
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+  [[ $STOP_STATUS -ne 137 ]] || fail "the saver was still running 5 s after SIG$1"
+  STOP_MS=$(((now - start) / 1000000))
+}
+
+lock_is_free() { flock -n "$XDG_RUNTIME_DIR/pellumarscreensaverimage-$(id -u).lock" true; }
 
 # The saver ends within $1 seconds (tenths allowed), with status 0.
 ends_within() {
