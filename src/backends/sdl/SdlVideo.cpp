@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "backends/sdl/SdlSignals.h"
 #include "backends/sdl/X11Support.h"
 
 namespace tavrel {
@@ -30,9 +31,10 @@ std::string SdlVideoRefusal() {
 }
 
 std::unique_ptr<SdlVideo> SdlVideo::Open(const SdlVideoOptions& options) {
-  // SIGTERM and SIGINT end the process by their default action: a host ends its saver that way
-  // and expects it gone at once, whatever the show is doing.
+  // SIGTERM and SIGINT are ours (SdlSignals.h): a host ends its saver that way and expects it
+  // gone at once, whatever the show is doing.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  EndOnSignals();
   // A window surface in plain shared memory: small updates cost only their own pixels.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A full-screen show stays up while a dialog (or another program) takes the focus.

@@ -2,8 +2,8 @@
 // before SDL starts, and SDL_Quit at the end (which also closes the audio the music opened).
 //
 // The saver leaves the desktop's power management alone: SDL's own screen-saver inhibition
-// suspends the X screen saver and with it the DPMS timers, so it is switched off, and SIGTERM
-// and SIGINT keep their default action (the process ends at once; the system frees the lock).
+// suspends the X screen saver and with it the DPMS timers, so it is switched off. SIGTERM and
+// SIGINT end the program within a bounded time (SdlSignals.h).
 #pragma once
 
 #include <memory>

@@ -15,8 +15,8 @@
 #   host_window_up W H           a plain X window of W x H from the host_window helper; $HOST_WIN
 #                                is its id, and closing fd ${HOST[1]} destroys it
 #   host_window_down             destroys that window
-#   stop_with SIGNAL             sends SIGNAL to the saver and waits until it is gone; $STOP_MS
-#                                is how long that took, $STOP_STATUS its exit status
+#   stop_with SIGNAL             sends SIGNAL to the saver and waits until it is gone, with
+#                                status 0; $STOP_MS is how long that took
 #   lock_is_free                 no process holds the saver's single-instance lock
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
@@ -176,6 +176,7 @@ stop_with() {
   kill "$watchdog" 2>/dev/null || true
   wait "$watchdog" 2>/dev/null || true
   [[ $STOP_STATUS -ne 137 ]] || fail "the saver was still running 5 s after SIG$1"
+  [[ $STOP_STATUS -eq 0 ]] || fail "the saver ended with status $STOP_STATUS after SIG$1"
   STOP_MS=$(((now - start) / 1000000))
 }
 
