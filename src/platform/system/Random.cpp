@@ -7,10 +7,12 @@ namespace {
 std::uint32_t state = 0;
 }
 
-std::uint32_t Random(std::uint32_t n) {
-  state = state * 134775813u + 1u;
-  return static_cast<std::uint32_t>((std::uint64_t(state) * n) >> 32);
+std::uint32_t RandomFrom(std::uint32_t& s, std::uint32_t n) {
+  s = s * 134775813u + 1u;
+  return static_cast<std::uint32_t>((std::uint64_t(s) * n) >> 32);
 }
+
+std::uint32_t Random(std::uint32_t n) { return RandomFrom(state, n); }
 
 void Randomize() {
   using namespace std::chrono;
