@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     tick(timer);
   };
   const std::uint8_t firstStep = show.Stage().Step();
-  show.Stage().OnProgress = [&](TCustomTavrelscreen& stage) {
+  show.Stage().OnProgress = [&](TTavrelscreen& stage) {
     if (stage.Progress() == firstStep && lastEnd >= 0) {
       lateness.push_back(ms() - lastEnd - interval);
       fromTick.push_back(ms() - tickAt);

@@ -55,7 +55,7 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
     stage_->SetStretchFine(false);
     ApplySettings();
     if (preview_) stage_->PreviewPadding = true;
-    stage_->OnComplete = [this](TCustomTavrelscreen&) { TransitionComplete(); };
+    stage_->OnComplete = [this](TTavrelscreen&) { TransitionComplete(); };
     currentPicture_.clear();
     pictureIndex_ = -1;
     slideTimer_ = std::make_unique<Timer>(app);
@@ -88,7 +88,7 @@ TRunTavrelscreen::~TRunTavrelscreen() {
 void TRunTavrelscreen::ApplySettings() {
   DropPreparation();  // the back fill picture may be replaced below
   const TSaverSetting& s = Settings();
-  TCustomTavrelscreen& stage = *stage_;
+  TTavrelscreen& stage = *stage_;
 
   SetUseMediaPlayerForMp3(s.MediaPlayerMp3);
   stage.FitMode = s.ImageSize;
@@ -137,7 +137,7 @@ void TRunTavrelscreen::TimerTick() {
   // could be read, or the start failed) the next pass comes one interval later, so a list of
   // nothing but unreadable entries waits on the stage colour instead of stopping for good or
   // spinning. An empty list stays as it is.
-  const TCustomTavrelscreen& stage = *stage_;
+  const TTavrelscreen& stage = *stage_;
   if (!Settings().PictureList.empty() && !stage.Busy() && !slideTimer_->Enabled()) {
     slideTimer_->SetEnabled(true);
     KeepPreparingAhead();
@@ -350,7 +350,7 @@ void TRunTavrelscreen::StartNextTransition() {
   const TSaverSetting& s = Settings();
   if (s.PictureList.empty()) return;
   try {
-    TCustomTavrelscreen& stage = *stage_;
+    TTavrelscreen& stage = *stage_;
     if (stage.Busy()) stage.Stop();
     if (SplashDue()) {
       stage.ClearScreen();

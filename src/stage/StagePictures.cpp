@@ -11,7 +11,7 @@ namespace tavrel {
 namespace {
 
 // The preparation's view of the stage, LastPicture aside.
-PreparationStage FieldsOf(const TCustomTavrelscreen& stage) {
+PreparationStage FieldsOf(const TTavrelscreen& stage) {
   PreparationStage p;
   p.Width = stage.Width();
   p.Height = stage.Height();
@@ -33,13 +33,13 @@ PreparationStage FieldsOf(const TCustomTavrelscreen& stage) {
 
 // LastPicture's bitmap is moved in and back out again, so a 4K picture is never copied just to be
 // looked at.
-PreparationStage Describe(TCustomTavrelscreen& stage) {
+PreparationStage Describe(TTavrelscreen& stage) {
   PreparationStage p = FieldsOf(stage);
   if (stage.LastPicture) p.LastPicture = stage.LastPicture->TakeGraphic();
   return p;
 }
 
-void Remember(TCustomTavrelscreen& stage, PreparationStage& p) {
+void Remember(TTavrelscreen& stage, PreparationStage& p) {
   stage.FittedRect = p.FittedRect;
   if (p.LastPicture) {
     if (!stage.LastPicture) stage.LastPicture = std::make_unique<PictureHolder>();
@@ -50,11 +50,11 @@ void Remember(TCustomTavrelscreen& stage, PreparationStage& p) {
 // Runs one preparation over the stage's picture: takes the graphic out, lets `prepare` rework
 // it, and gives the result back (the holder then reports the change once).
 template <class Prepare>
-void PrepareStagePicture(TCustomTavrelscreen& stage, Prepare&& prepare) {
+void PrepareStagePicture(TTavrelscreen& stage, Prepare&& prepare) {
   PreparationStage p = Describe(stage);
   Bitmap picture = stage.Picture().TakeGraphic();
   struct GiveBack {
-    TCustomTavrelscreen& stage;
+    TTavrelscreen& stage;
     PreparationStage& p;
     Bitmap& picture;
     ~GiveBack() {
@@ -67,7 +67,7 @@ void PrepareStagePicture(TCustomTavrelscreen& stage, Prepare&& prepare) {
 
 }  // namespace
 
-void LoadPictureFile(TCustomTavrelscreen& stage, const std::string& fileName) noexcept {
+void LoadPictureFile(TTavrelscreen& stage, const std::string& fileName) noexcept {
   try {
     PrepareStagePicture(stage,
                         [&](PreparationStage& p, Bitmap& picture) { tavrel::LoadPictureFile(p, picture, fileName); });
@@ -76,26 +76,26 @@ void LoadPictureFile(TCustomTavrelscreen& stage, const std::string& fileName) no
   }
 }
 
-void LoadScrambledPicture(TCustomTavrelscreen& stage, const std::string& fileName, const std::string& tempImageFile) {
+void LoadScrambledPicture(TTavrelscreen& stage, const std::string& fileName, const std::string& tempImageFile) {
   PrepareStagePicture(stage, [&](PreparationStage& p, Bitmap& picture) {
     tavrel::LoadScrambledPicture(p, picture, fileName, tempImageFile);
   });
 }
 
-PreparationStage PreparationInputs(const TCustomTavrelscreen& stage) {
+PreparationStage PreparationInputs(const TTavrelscreen& stage) {
   PreparationStage p = FieldsOf(stage);
   if (stage.LastPicture && stage.LastPicture->HasGraphic()) p.LastPicture = stage.LastPicture->Graphic().clone();
   return p;
 }
 
-PreparationStage PreparationFields(const TCustomTavrelscreen& stage) { return FieldsOf(stage); }
+PreparationStage PreparationFields(const TTavrelscreen& stage) { return FieldsOf(stage); }
 
-std::optional<Rect> LastPictureRect(const TCustomTavrelscreen& stage) {
+std::optional<Rect> LastPictureRect(const TTavrelscreen& stage) {
   if (!stage.LastPicture || !stage.LastPicture->HasGraphic()) return std::nullopt;
   return stage.LastPicture->Graphic().rect();
 }
 
-bool PreparesAlike(const PreparationStage& fields, std::optional<Rect> lastPicture, const TCustomTavrelscreen& stage) {
+bool PreparesAlike(const PreparationStage& fields, std::optional<Rect> lastPicture, const TTavrelscreen& stage) {
   const PreparationStage now = FieldsOf(stage);
   return fields.Width == now.Width && fields.Height == now.Height && fields.Color == now.Color &&
          fields.FitMode == now.FitMode && fields.RandomPlacement == now.RandomPlacement &&
@@ -106,12 +106,12 @@ bool PreparesAlike(const PreparationStage& fields, std::optional<Rect> lastPictu
          fields.FittedRect == now.FittedRect && lastPicture == LastPictureRect(stage);
 }
 
-void TakePreparedPicture(TCustomTavrelscreen& stage, PreparationStage& prepared, Bitmap picture) {
+void TakePreparedPicture(TTavrelscreen& stage, PreparationStage& prepared, Bitmap picture) {
   Remember(stage, prepared);
   stage.Picture().SetGraphic(std::move(picture));
 }
 
-void LoadGraphicFile(TCustomTavrelscreen& stage, PictureHolder& holder, const std::string& fileName) {
+void LoadGraphicFile(TTavrelscreen& stage, PictureHolder& holder, const std::string& fileName) {
   PreparationStage p;
   p.Width = stage.Width();
   p.Height = stage.Height();

@@ -378,7 +378,7 @@ TEST_F(SlideshowTest, TheNextPictureIsPreparedDuringTheIntervalSoItsTransitionSt
       reads.push_back(app_->Elapsed());
       app_->Sleep(c.readMs);
     };
-    driver_->Stage().OnProgress = [&](TCustomTavrelscreen& stage) {
+    driver_->Stage().OnProgress = [&](TTavrelscreen& stage) {
       if (stage.Progress() == 10) starts.push_back(app_->Elapsed());  // the first step
       if (stage.Progress() == 100) ends.push_back(app_->Elapsed());
     };
