@@ -5,7 +5,7 @@
 source "$(dirname "$0")/show_support/common.sh"
 show_setup
 settings_with 0 0 0 0 0 30
-coproc HOST { "$WORK/host_window" 152 112 2>>"$WORK/helpers.log"; }
+coproc HOST { "$TEST_HELPERS/host_window" 152 112 2>>"$WORK/helpers.log"; }
 PIDS+=("$HOST_PID")
 read -r host <&"${HOST[0]}"
 # Where the host lies on the screen now (the window manager frames it a moment after it maps).

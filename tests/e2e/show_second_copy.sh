@@ -4,7 +4,7 @@
 source "$(dirname "$0")/show_support/common.sh"
 show_setup
 settings_with 0 0 1 0 0
-coproc HOST { "$WORK/host_window" 200 100 2>>"$WORK/helpers.log"; }
+coproc HOST { "$TEST_HELPERS/host_window" 200 100 2>>"$WORK/helpers.log"; }
 PIDS+=("$HOST_PID")
 read -r front <&"${HOST[0]}"
 xdotool windowactivate --sync "$front"
@@ -21,7 +21,7 @@ still_running || fail "the second start disturbed the running show"
 
 # Another window takes the focus while the show runs, so the window manager's own choice after
 # the show would be that one, not the window that was in front at the start.
-"$WORK/host_window" 100 80 --until-killed >"$WORK/other.id" 2>>"$WORK/helpers.log" &
+"$TEST_HELPERS/host_window" 100 80 --until-killed >"$WORK/other.id" 2>>"$WORK/helpers.log" &
 PIDS+=($!)
 eventually 5 test -s "$WORK/other.id" || fail "the second test window did not come up"
 other=$(cat "$WORK/other.id")
