@@ -5,7 +5,8 @@
 #                                1280x720) and exports DISPLAY; XVFB is its pid. Logs go to
 #                                LOGDIR (default $WORK).
 #   release_display              ends that Xvfb (a script may take another one afterwards)
-#   start_window_manager         openbox on DISPLAY, once it manages windows; OPENBOX is its pid
+#   start_window_manager         openbox on DISPLAY, once it manages windows; OPENBOX is its pid;
+#                                its log goes beside the display's
 #   start_display [WxH]          both: the usual start of an end-to-end test
 #   wait_for_window NAME [SECONDS]   a visible window whose name matches the regular expression;
 #                                its id is printed
@@ -35,7 +36,8 @@ take_display() {
     kill -0 "$XVFB" 2>/dev/null || fail "Xvfb ended without a display"
     fail "Xvfb named no display within 30 s"
   fi
-  export DISPLAY=:$(head -n 1 "$XVFB_LOGS/xvfb.display")
+  DISPLAY=:$(head -n 1 "$XVFB_LOGS/xvfb.display")
+  export DISPLAY
 }
 display_number_written() { grep -q '^[0-9][0-9]*$' "$XVFB_LOGS/xvfb.display"; }
 xvfb_ready_or_ended() { display_number_written || ! kill -0 "$XVFB" 2>/dev/null; }
@@ -49,8 +51,7 @@ release_display() {
 # freshly booted machine that can take seconds (it loads its theme and fonts first), so the limit
 # is generous; when openbox ends instead, its own words say why.
 start_window_manager() {
-  local logs=${1:-$WORK}
-  openbox --sm-disable >"$logs/openbox.log" 2>&1 &
+  openbox --sm-disable >"$XVFB_LOGS/openbox.log" 2>&1 &
   OPENBOX=$!
   PIDS+=("$OPENBOX")
   eventually 30 window_manager_ready_or_ended || true
@@ -61,7 +62,7 @@ start_window_manager() {
     wait "$OPENBOX" || status=$?
     status="ended with status $status"
   fi
-  sed 's/^/  openbox: /' "$logs/openbox.log" >&2
+  sed 's/^/  openbox: /' "$XVFB_LOGS/openbox.log" >&2
   fail "openbox did not start on $DISPLAY within 30 s ($status)"
 }
 window_manager_ready_or_ended() { window_manager_ready || ! kill -0 "$OPENBOX" 2>/dev/null; }

@@ -63,6 +63,7 @@ holds_for() {
 }
 
 ENDED_STATUS=
+# shellcheck disable=SC2034  # ENDED_STATUS is read by the scripts
 process_ends_within() {
   local seconds=$1 pid=$2
   if eventually "$seconds" process_gone "$pid"; then
