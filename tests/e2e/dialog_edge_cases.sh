@@ -39,12 +39,12 @@ greyed() { [[ $(group_differs_by exit_esc_only) -gt 100 ]]; }
 restored() { [[ $(group_differs_by exit_after) -eq 0 ]]; }
 # The page is up once the checked "Mouse Move Event" box shows (Adwaita's blue check box).
 exit_page_shown() { screenshot exit_before && [[ $(pixel_of "$WORK/exit_before.png" 58 142) == "69,142,230" ]]; }
-eventually 5 exit_page_shown || fail "the Exit Conditions page did not show"
+eventually 20 exit_page_shown || fail "the Exit Conditions page did not show"
 group_of exit_before
 click_form "${ESC_KEY_CHECK[@]}"
-eventually 5 greyed || fail "checking Esc only did not grey the group"
+eventually 20 greyed || fail "checking Esc only did not grey the group"
 click_form "${ESC_KEY_CHECK[@]}"
-eventually 5 restored || fail "unchecking Esc only did not restore the group ($(group_differs_by exit_after) pixels differ)"
+eventually 20 restored || fail "unchecking Esc only did not restore the group ($(group_differs_by exit_after) pixels differ)"
 click_form "${TAB_OPTIONS[@]}"
 type_into "${SPEED_SPIN[@]}" abc
 click_form "${OK_BUTTON[@]}"

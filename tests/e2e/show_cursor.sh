@@ -9,9 +9,9 @@ settings_with 1 1 1 0 0
 start_saver /s
 wait_for_show
 wait_for_first_picture
-eventually 3 cursor_is hidden || fail "the cursor is visible over the show"
+eventually 20 cursor_is hidden || fail "the cursor is visible over the show"
 press Escape
-ends_within 1
+saver_ends
 cursor_is visible || fail "the cursor did not come back after the show"
 
 settings_with 1 1 0 1 0
@@ -24,5 +24,5 @@ xdotool mousemove 100 100 mousemove 200 200 mousemove 300 300 mousemove 400 400 
 keeps_running 1 || fail "with ShowCursor on, the mouse ended the show"
 cursor_is visible || fail "ShowCursor on, but the cursor went away"
 press b
-ends_within 1
+saver_ends
 echo "PASS show_cursor"

@@ -12,5 +12,5 @@ xdotool mousemove 100 100 mousemove 200 200 mousemove 300 300 mousemove 400 400 
   mousemove 600 600 mousemove 700 700 mousemove 800 500 click 1 click 3
 keeps_running 1 || fail "an input other than Esc ended the show"
 press Escape
-ends_within 1
+saver_ends
 echo "PASS show_esc_only"

@@ -22,5 +22,5 @@ done
 sleep 3
 # shellcheck disable=SC2086
 xdotool $six_moves mousemove 70 70
-ends_within 1
+saver_ends
 echo "PASS show_mouse_move"

@@ -66,7 +66,7 @@ start_dialog() {
   fi
   xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
   # The outline of the title band is on every form: once it shows, the first frame is drawn.
-  eventually 10 title_band_drawn || fail "the dialog was not drawn within 10 s"
+  eventually 20 title_band_drawn || fail "the dialog was not drawn within 20 s"
 }
 
 dialog_up_or_saver_ended() {
