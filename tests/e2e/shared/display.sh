@@ -8,8 +8,9 @@
 #   start_window_manager         openbox on DISPLAY, once it manages windows; OPENBOX is its pid;
 #                                its log goes beside the display's
 #   start_display [WxH]          both: the usual start of an end-to-end test
-#   wait_for_window NAME [SECONDS]   a visible window whose name matches the regular expression;
-#                                its id is printed
+#   window_named NAME            the id of a visible window whose name matches the regular
+#                                expression; fails when there is none
+#   wait_for_window NAME [SECONDS]   the same, waiting for it (default 20 s)
 #   input_taken WINDOW           the program behind WINDOW has read every input sent to it so
 #                                far (it answered a ping sent after them); status 3 when the
 #                                window went away instead; needs the test helpers
@@ -33,14 +34,14 @@ take_display() {
   eventually 30 xvfb_ready_or_ended || true
   if ! display_number_written; then
     sed 's/^/  xvfb: /' "$XVFB_LOGS/xvfb.log" >&2
-    kill -0 "$XVFB" 2>/dev/null || fail "Xvfb ended without a display"
+    process_gone "$XVFB" && fail "Xvfb ended without a display"
     fail "Xvfb named no display within 30 s"
   fi
   DISPLAY=:$(head -n 1 "$XVFB_LOGS/xvfb.display")
   export DISPLAY
 }
 display_number_written() { grep -q '^[0-9][0-9]*$' "$XVFB_LOGS/xvfb.display"; }
-xvfb_ready_or_ended() { display_number_written || ! kill -0 "$XVFB" 2>/dev/null; }
+xvfb_ready_or_ended() { display_number_written || process_gone "$XVFB"; }
 
 release_display() {
   [[ -n ${XVFB:-} ]] && stop_process "$XVFB"
@@ -56,16 +57,15 @@ start_window_manager() {
   PIDS+=("$OPENBOX")
   eventually 30 window_manager_ready_or_ended || true
   window_manager_ready && return 0
-  local status=running
-  if ! kill -0 "$OPENBOX" 2>/dev/null; then
-    status=0
-    wait "$OPENBOX" || status=$?
-    status="ended with status $status"
-  fi
   sed 's/^/  openbox: /' "$XVFB_LOGS/openbox.log" >&2
-  fail "openbox did not start on $DISPLAY within 30 s ($status)"
+  if process_gone "$OPENBOX"; then
+    local status=0
+    wait "$OPENBOX" || status=$?
+    fail "openbox ended (status $status) before it managed $DISPLAY"
+  fi
+  fail "openbox did not manage $DISPLAY within 30 s"
 }
-window_manager_ready_or_ended() { window_manager_ready || ! kill -0 "$OPENBOX" 2>/dev/null; }
+window_manager_ready_or_ended() { window_manager_ready || process_gone "$OPENBOX"; }
 window_manager_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 
 start_display() {
