@@ -25,10 +25,11 @@ take_display() {
   local size=${1:-1280x720}
   XVFB_LOGS=${2:-${WORK:?take_display needs WORK or a log folder}}
   # Xvfb picks a free display number itself, holding its lock file, and writes the number on
-  # the given descriptor once it accepts connections: no number to guess, no race with another
-  # server starting at the same moment.
+  # the given descriptor once it listens: no number to guess, no race with another server
+  # starting at the same moment. -noreset: the server does not reset itself each time its last
+  # client disconnects.
   : >"$XVFB_LOGS/xvfb.display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$XVFB_LOGS/xvfb.display" >"$XVFB_LOGS/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$XVFB_LOGS/xvfb.display" >"$XVFB_LOGS/xvfb.log" 2>&1 &
   XVFB=$!
   PIDS+=("$XVFB")
   eventually 30 xvfb_ready_or_ended || true
@@ -39,7 +40,17 @@ take_display() {
   fi
   DISPLAY=:$(head -n 1 "$XVFB_LOGS/xvfb.display")
   export DISPLAY
+  # A client must get through before anything else is started on the display; when none can,
+  # the server's log says more than the first program that fails to connect.
+  eventually 30 display_answers_or_xvfb_ended || true
+  if ! display_answers; then
+    sed 's/^/  xvfb: /' "$XVFB_LOGS/xvfb.log" >&2
+    process_gone "$XVFB" && fail "Xvfb ended after it named $DISPLAY"
+    fail "Xvfb named $DISPLAY, but no client could connect within 30 s"
+  fi
 }
+display_answers() { xdpyinfo >/dev/null 2>&1; }
+display_answers_or_xvfb_ended() { display_answers || process_gone "$XVFB"; }
 display_number_written() { grep -q '^[0-9][0-9]*$' "$XVFB_LOGS/xvfb.display"; }
 xvfb_ready_or_ended() { display_number_written || process_gone "$XVFB"; }
 
