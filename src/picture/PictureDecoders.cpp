@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/system/FileSystem.h"
+
 namespace tavrel {
 
 void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits, std::string_view what) {
@@ -23,8 +25,21 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimi
   }
 }
 
+void BlendOver(const std::uint8_t* bgra, Bitmap& picture, Colour background) {
+  const unsigned under[3] = {BlueOf(background), GreenOf(background), RedOf(background)};
+  for (std::int32_t y = 0; y < picture.height(); ++y) {
+    std::uint8_t* out = picture.row(y);
+    for (std::int32_t x = 0; x < picture.width(); ++x, bgra += 4, out += 3) {
+      const unsigned alpha = bgra[3];
+      for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<std::uint8_t>((bgra[c] * alpha + under[c] * (255 - alpha) + 127) / 255);
+    }
+  }
+}
+
 std::string UpperCaseExtension(std::string_view fileName) {
-  const std::size_t slash = fileName.find_last_of('/');
+  // Listed paths are written the Windows way, so "\" and ":" end a folder or drive as "/" does.
+  const std::size_t slash = fileName.find_last_of("/\\:");
   const std::size_t dot = fileName.find_last_of('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
   std::string ext(fileName.substr(dot));
@@ -33,12 +48,15 @@ std::string UpperCaseExtension(std::string_view fileName) {
 }
 
 std::optional<PictureFormat> PictureFormatOf(std::string_view ext) {
-  static constexpr std::array<std::pair<std::string_view, PictureFormat>, 5> formats{{
+  static constexpr std::array<std::pair<std::string_view, PictureFormat>, 8> formats{{
       {".JPG", PictureFormat::Jpeg},
       {".JPEG", PictureFormat::Jpeg},
       {".GIF", PictureFormat::Gif},
       {".BMP", PictureFormat::Bmp},
       {".PNG", PictureFormat::Png},
+      {".WEBP", PictureFormat::Webp},
+      {".HEIC", PictureFormat::Heif},
+      {".HEIF", PictureFormat::Heif},
   }};
   for (const auto& [name, format] : formats) {
     if (name == ext) return format;
@@ -70,7 +88,7 @@ class FileDescriptor {
 
 std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
   // O_NONBLOCK: a FIFO named like a picture must not hang the show in open().
-  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  FileDescriptor file(::open(SystemPath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.get() < 0) failRead(fileName, std::strerror(errno));
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) failRead(fileName, std::strerror(errno));
