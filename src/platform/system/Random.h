@@ -8,13 +8,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace tavrel {
 
 std::uint32_t Random(std::uint32_t n);
 
-// Sets the state to the milliseconds since midnight of the current UTC time.
+// Sets the state to the milliseconds since midnight of the current UTC time, or to what the clock
+// given to SetRandomizeClock says.
 void Randomize();
+
+// Makes Randomize read `clock` instead of the time of day (empty: the time of day again). A tool
+// that renders a show on a virtual clock gives its seed plus the virtual time, so the same
+// command renders the same show on every run.
+void SetRandomizeClock(std::function<std::uint32_t()> clock);
 
 std::uint32_t RandomSeed();
 void SetRandomSeed(std::uint32_t state);
