@@ -315,7 +315,9 @@ TEST_F(SlideshowTest, PathFormsReachTheScreenAsTheCatalogueReadsThem) {
     fs::current_path(before);
     EXPECT_EQ(CentreOnScreen(), kRed);
     EXPECT_EQ(driver_->Stage().BackFill, c.backFile.empty() ? 0 : 1);
-    if (!c.backFile.empty()) EXPECT_EQ(window_->Surface().pixel(2, 2), kBlue);
+    if (!c.backFile.empty()) {
+      EXPECT_EQ(window_->Surface().pixel(2, 2), kBlue);
+    }
     driver_.reset();
     ResetSaverData();
   }
