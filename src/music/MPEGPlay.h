@@ -158,7 +158,7 @@ class TMPEGPlayer {
  private:
   void CheckLoaded() const;  // raises "MPEG library not loaded" without a library
   void CheckLastError();     // reads LastError; raises on a code above 0
-  void StartPolling();       // Play step 6 and Restart step 6
+  void StartPolling();       // ends Play and Restart: starts the poll timer and polls once at once
   void SetPlayEnded(bool value);
   bool LookUpEntryPoints();
 

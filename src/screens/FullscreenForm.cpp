@@ -54,7 +54,7 @@ ExitMode TFullscreenForm::CurrentExitMode() const {
   return ExitMode::BySwitches;
 }
 
-void TFullscreenForm::ApplicationEvents1Message(const FormMessage& message, bool& handled) {
+void TFullscreenForm::ApplicationEventsMessage(const FormMessage& message, bool& handled) {
   if (closed_ || !host_.Visible()) return;
   const TSaverSetting& s = Settings();
   switch (ReactionTo(message.Kind, CurrentExitMode())) {

@@ -4,7 +4,7 @@
 //
 // Flow of control, on the main thread:
 //   the host makes the form (FormCreate runs at once), shows its window and calls FormShow;
-//   every input goes through ApplicationEvents1Message before the host dispatches it, and an
+//   every input goes through ApplicationEventsMessage before the host dispatches it, and an
 //   allowed one calls TryExit; TryExit asks VerifySaverPassword and on success Close()s: FormClose
 //   stops music and show, shows the cursor, hides the window, and the application's loop ends.
 //
@@ -50,7 +50,7 @@ class TFullscreenForm {
   void MouseTimerTimer();
   // The message filter: sees every input before it is dispatched. `handled` set: the input
   // goes no further.
-  void ApplicationEvents1Message(const FormMessage& message, bool& handled);
+  void ApplicationEventsMessage(const FormMessage& message, bool& handled);
 
   // ---- Own operations ---------------------------------------------------------------------------
   void TryExit();

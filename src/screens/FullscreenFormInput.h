@@ -2,7 +2,7 @@
 // decides what each input does to the show.
 //
 // A backend turns every input event into a FormMessage before it dispatches it and hands it to
-// TFullscreenForm::ApplicationEvents1Message. Keys carry their virtual-key number (Esc is 27).
+// TFullscreenForm::ApplicationEventsMessage. Keys carry their virtual-key number (Esc is 27).
 #pragma once
 
 #include <cstdint>

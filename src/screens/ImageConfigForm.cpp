@@ -59,8 +59,8 @@ TDistributeConfigForm::TDistributeConfigForm(ConfigFormView& view, TSaverSetting
   // The web line and the maker's credit are links from the start; the author's name becomes one
   // when there is both a web and a mail address.
   isLink_[IndexOf(ConfigLabel::WebsiteLabel)] = true;
-  isLink_[IndexOf(ConfigLabel::_TextWebsite)] = true;
-  SetHint(ConfigLabel::_TextWebsite, std::string(kMakerAddress));
+  isLink_[IndexOf(ConfigLabel::MakerWebsiteLabel)] = true;
+  SetHint(ConfigLabel::MakerWebsiteLabel, std::string(kMakerAddress));
 }
 
 const SpinRange& TDistributeConfigForm::RangeOf(ConfigSpin spin) {
@@ -98,7 +98,7 @@ void TDistributeConfigForm::ShowColour(Colour colour) {
 void TDistributeConfigForm::FormShow() {
   const TSaverSetting& s = setting_;
 
-  view_.SelectPage(ConfigPage::TabSheet1);
+  view_.SelectPage(ConfigPage::OptionsPage);
 
   view_.SetLabelText(ConfigLabel::AuthorLabel, s.Author);
   view_.SetLabelText(ConfigLabel::WebsiteLabel, s.Website);
@@ -128,14 +128,14 @@ void TDistributeConfigForm::FormShow() {
   for (const ExitBox& exit : kExitBoxes) view_.SetChecked(exit.Box, s.*exit.Field);
   ShowCursorCheckClick();
 
-  view_.SetLabelVisible(ConfigLabel::_TextWebsite, !s.HideOndrixText);
-  view_.SetLabelVisible(ConfigLabel::_Textondrix, !s.HideOndrixText);
+  view_.SetLabelVisible(ConfigLabel::MakerWebsiteLabel, !s.HideOndrixText);
+  view_.SetLabelVisible(ConfigLabel::PoweredByLabel, !s.HideOndrixText);
 
   if (s.NoUserSetting) {
-    view_.SetPageVisible(ConfigPage::TabSheet1, false);
-    view_.SetPageVisible(ConfigPage::TabSheet4, false);
-    if (view_.ReadmeEmpty()) view_.SetPageVisible(ConfigPage::TabSheet2, false);
-    view_.SelectPage(ConfigPage::TabSheet2);
+    view_.SetPageVisible(ConfigPage::OptionsPage, false);
+    view_.SetPageVisible(ConfigPage::ExitConditionsPage, false);
+    if (view_.ReadmeEmpty()) view_.SetPageVisible(ConfigPage::ReadmePage, false);
+    view_.SelectPage(ConfigPage::ReadmePage);
   }
 
   view_.SetHintPause(kHintPauseMs);
@@ -173,7 +173,7 @@ void TDistributeConfigForm::ShowCursorCheckClick() {
   view_.SetEnabled(ConfigToggle::KeyboardCheck, usable);
 }
 
-void TDistributeConfigForm::_BtnOKClick() {
+void TDistributeConfigForm::OkClick() {
   TSaverSetting& s = setting_;
 
   for (const ExitBox& exit : kExitBoxes) s.*exit.Field = view_.Checked(exit.Box);
@@ -195,9 +195,9 @@ void TDistributeConfigForm::_BtnOKClick() {
   view_.CloseForm();
 }
 
-void TDistributeConfigForm::Button1Click() { view_.CloseForm(); }
+void TDistributeConfigForm::CancelClick() { view_.CloseForm(); }
 
-void TDistributeConfigForm::_TextWebsiteClick(ConfigLabel sender) {
+void TDistributeConfigForm::LinkLabelClick(ConfigLabel sender) {
   if (!isLink_[IndexOf(sender)]) return;
   const std::string& address = Hint(sender);
   if (IsOpenableAddress(address)) view_.OpenAddress(address);

@@ -36,7 +36,7 @@ class TDistributeConfigForm {
   // The web line shows at most this many characters of an address it shortened.
   static constexpr std::size_t kShortenedAddressLength = 100;
 
-  // `setting` is read by FormShow() and written by _BtnOKClick(), which then calls
+  // `setting` is read by FormShow() and written by OkClick(), which then calls
   // `saveSettings`. "readme.txt" is looked for in `installFolder` (which ends in a separator).
   TDistributeConfigForm(ConfigFormView& view, TSaverSetting& setting, std::string installFolder,
                         std::function<void()> saveSettings);
@@ -45,11 +45,11 @@ class TDistributeConfigForm {
   // The exit rule: the mouse and keyboard boxes are usable only while neither "Show mouse
   // cursor" nor "Exit only when press ESC key" is checked. Their check marks stay.
   void ShowCursorCheckClick();
-  void _BtnOKClick();
-  void Button1Click();
+  void OkClick();
+  void CancelClick();
   // A click on a link label opens its hint, when the label is a link and the hint is a web or
   // mail address.
-  void _TextWebsiteClick(ConfigLabel sender);
+  void LinkLabelClick(ConfigLabel sender);
   void BackcolorCbChange(int entry);
   void SpinEditExit(ConfigSpin spin);
 

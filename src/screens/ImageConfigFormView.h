@@ -5,9 +5,9 @@
 //   - The view builds the form with its fixed texts, ranges and layout, then calls the
 //     presenter's FormShow() once, before the user can act.
 //   - User actions reach the presenter through its handlers: a click on any of the five exit
-//     boxes -> ShowCursorCheckClick(); a click on a link label -> _TextWebsiteClick(label);
+//     boxes -> ShowCursorCheckClick(); a click on a link label -> LinkLabelClick(label);
 //     a choice in the colour box -> BackcolorCbChange(entry); the focus leaving a spin box ->
-//     SpinEditExit(spin); OK -> _BtnOKClick(); Cancel -> Button1Click().
+//     SpinEditExit(spin); OK -> OkClick(); Cancel -> CancelClick().
 //   - The close box closes the form without calling the presenter: nothing is stored.
 //   - Changing a check state from code may report a click; the presenter's handlers are safe to
 //     call at any time.
@@ -39,11 +39,12 @@ enum class ConfigToggle {
 
 enum class ConfigSpin { IntervalEdit, SpeedEdit };
 
-// Labels whose text, hint, visibility or place the presenter sets.
-enum class ConfigLabel { title_label, AuthorLabel, WebsiteLabel, _Textondrix, _TextWebsite };
+// Labels whose text, hint, visibility or place the presenter sets. The last two are the maker's
+// credit line: "- Powered by" and the maker's web address.
+enum class ConfigLabel { title_label, AuthorLabel, WebsiteLabel, PoweredByLabel, MakerWebsiteLabel };
 
 // The pages in their order on the page control: "Options", "Exit Conditions", "Readme".
-enum class ConfigPage { TabSheet1, TabSheet4, TabSheet2 };
+enum class ConfigPage { OptionsPage, ExitConditionsPage, ReadmePage };
 
 class ConfigFormView {
  public:
@@ -57,7 +58,7 @@ class ConfigFormView {
   virtual void SetLabelHint(ConfigLabel label, const std::string& hint) = 0;
   virtual void SetLabelVisible(ConfigLabel label, bool visible) = 0;
   // Gives `label` the look of a link (WebsiteLabel's font and hand cursor); clicks on it are
-  // then reported through _TextWebsiteClick.
+  // then reported through LinkLabelClick.
   virtual void MakeLabelLink(ConfigLabel label) = 0;
   // Moves `label` to `top`, in pixels of the form's client area; left and width stay.
   virtual void SetLabelTop(ConfigLabel label, int top) = 0;

@@ -48,7 +48,7 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
     stage_->SetStretchFine(false);
     ApplySettings();
     if (preview_) stage_->PreviewPadding = true;
-    stage_->OnComplete = [this](TCustomTavrelscreen&) { TransitionComplete(); };
+    stage_->OnComplete = [this](TTavrelscreen&) { TransitionComplete(); };
     currentPicture_.clear();
     pictureIndex_ = -1;
     slideTimer_ = std::make_unique<Timer>(app);
@@ -73,7 +73,7 @@ TRunTavrelscreen::~TRunTavrelscreen() {
 
 void TRunTavrelscreen::ApplySettings() {
   const TSaverSetting& s = Settings();
-  TCustomTavrelscreen& stage = *stage_;
+  TTavrelscreen& stage = *stage_;
 
   SetUseMediaPlayerForMp3(s.MediaPlayerMp3);
   stage.FitMode = s.ImageSize;
@@ -175,7 +175,7 @@ void TRunTavrelscreen::StartNextTransition() {
   const TSaverSetting& s = Settings();
   if (s.PictureList.empty()) return;
   try {
-    TCustomTavrelscreen& stage = *stage_;
+    TTavrelscreen& stage = *stage_;
     if (stage.Busy()) stage.Stop();
     if (SplashDue()) {
       stage.ClearScreen();

@@ -18,15 +18,15 @@
 
 namespace tavrel {
 
-class TCustomTavrelscreen;
+class TTavrelscreen;
 
 class TAnimateThread : public Thread {
  public:
-  TAnimateThread(Application& app, TCustomTavrelscreen& stage);
+  TAnimateThread(Application& app, TTavrelscreen& stage);
   // Ends the thread while this object is still whole: Execute and the end handler read it.
   ~TAnimateThread() override;
 
-  TCustomTavrelscreen* Stage() const { return stage_.load(); }
+  TTavrelscreen* Stage() const { return stage_.load(); }
   // Main thread: asks the thread to end and forgets the stage.
   void Detach();
 
@@ -34,7 +34,7 @@ class TAnimateThread : public Thread {
   void Execute() override;
 
  private:
-  std::atomic<TCustomTavrelscreen*> stage_;
+  std::atomic<TTavrelscreen*> stage_;
 };
 
 }  // namespace tavrel

@@ -59,7 +59,7 @@ const Bitmap& OrEmpty(const std::unique_ptr<Bitmap>& b) {
 
 }  // namespace
 
-void TCustomTavrelscreen::ComposeFrame() {
+void TTavrelscreen::ComposeFrame() {
   Bitmap noPicture;
   Bitmap& screen = ScreenBitmap;
   Bitmap& picture = PictureBitmap ? *PictureBitmap : noPicture;
@@ -70,20 +70,21 @@ void TCustomTavrelscreen::ComposeFrame() {
   screenCanvasLocked_ = true;
   Lock lock{screenCanvasLocked_};
 
-  // 1, 2: the clean start image, which the handler may paint over.
+  // The frame starts as the clean start image, which the handler may paint over.
   CopyWhole(screen, OrEmpty(StartBitmap));
   if (OnBeforeNewFrame) OnBeforeNewFrame(*this, picture, screen);
 
-  // 3
+  // The frame quantities, read only now: the handler may have changed the bitmaps.
   const FrameQuantities q = FrameQuantities::For(picture.width(), picture.height(), progress_, step_);
   Rect D{0, 0, q.W, q.H};
   Rect S = D;
   std::optional<Region> R;
 
-  // 4
+  // A style above 127 composes nothing more: the frame stays the start image, nothing is marked.
   if (style_ > 127) return;
 
-  // 5
+  // The style's own case: pieces drawn and marked, or D and S, or the reveal region R, or the
+  // whole frame.
   const Family family = Families[style_];
   switch (family) {
     case Family::Immediate:
@@ -131,7 +132,8 @@ void TCustomTavrelscreen::ComposeFrame() {
       break;
   }
 
-  // 6: Progress is read again, style 0 may have set it.
+  // The finish by Progress, read again because style 0 may have set it: the whole picture at
+  // 100, nothing at 0, else the copy of the style's family.
   if (progress_ == 100) {
     CopyWhole(screen, picture);
   } else if (progress_ != 0) {
@@ -142,7 +144,8 @@ void TCustomTavrelscreen::ComposeFrame() {
     }
   }
 
-  // 7..10
+  // The region is freed and the canvas unlocked, D is marked, OnAfterNewFrame runs, and the frame
+  // is painted at once unless the stage is painting already.
   R.reset();
   lock.flag = false;
   InvalidateFrameRect(D);

@@ -16,7 +16,7 @@ namespace tavrel {
 
 // ---- The thread -------------------------------------------------------------------------------------
 
-TAnimateThread::TAnimateThread(Application& app, TCustomTavrelscreen& stage) : Thread(app), stage_(&stage) {}
+TAnimateThread::TAnimateThread(Application& app, TTavrelscreen& stage) : Thread(app), stage_(&stage) {}
 
 TAnimateThread::~TAnimateThread() {
   Terminate();
@@ -31,17 +31,17 @@ void TAnimateThread::Detach() {
 
 void TAnimateThread::Execute() {
   for (;;) {
-    TCustomTavrelscreen* stage = stage_.load();
+    TTavrelscreen* stage = stage_.load();
     if (!stage || Terminated() || stage->manual_ || stage->aborting_) break;
     const std::uint32_t t0 = App().TickCount();
     Synchronize([this] {
-      TCustomTavrelscreen* s = stage_.load();
+      TTavrelscreen* s = stage_.load();
       if (!s) return;
       s->steppingForThread_ = true;
       struct Reset {
         TAnimateThread& t;
         ~Reset() {
-          if (TCustomTavrelscreen* s = t.stage_.load()) s->steppingForThread_ = false;
+          if (TTavrelscreen* s = t.stage_.load()) s->steppingForThread_ = false;
         }
       } reset{*this};
       s->StepOnce();
@@ -59,7 +59,7 @@ void TAnimateThread::Execute() {
 
 // ---- Start and preparation ----------------------------------------------------------------------------
 
-void TCustomTavrelscreen::Start() {
+void TTavrelscreen::Start() {
   if (busy_ || !picture_.HasGraphic()) return;
   busy_ = true;
   try {
@@ -72,7 +72,7 @@ void TCustomTavrelscreen::Start() {
   }
 }
 
-void TCustomTavrelscreen::PrepareTransition() {
+void TTavrelscreen::PrepareTransition() {
   // Area added by the resize takes the stage's colour.
   ScreenBitmap.resize(picture_.Width(), picture_.Height(), color_);
   UpdatePictureRect();
@@ -92,14 +92,14 @@ void TCustomTavrelscreen::PrepareTransition() {
   SetProgress(StartValue());
 }
 
-void TCustomTavrelscreen::ReleaseTransitionBitmaps() {
+void TTavrelscreen::ReleaseTransitionBitmaps() {
   PictureBitmap.reset();
   StartBitmap.reset();
 }
 
 // ---- Progress and steps -------------------------------------------------------------------------------
 
-void TCustomTavrelscreen::SetProgress(std::int32_t value) {
+void TTavrelscreen::SetProgress(std::int32_t value) {
   const std::uint8_t v = std::uint8_t(value < 0 ? 0 : value > 100 ? 100 : value);
   if (!busy_ || v == progress_) return;
   // Going back uncovers what later frames drew: the whole picture must be shown again.
@@ -109,7 +109,7 @@ void TCustomTavrelscreen::SetProgress(std::int32_t value) {
   if (OnProgress && !destroying_) OnProgress(*this);
 }
 
-void TCustomTavrelscreen::StepOnce() {
+void TTavrelscreen::StepOnce() {
   if (destroying_) return;
   const std::uint8_t p = progress_, step = std::uint8_t(step_);
   if (reverse_) {
@@ -119,7 +119,7 @@ void TCustomTavrelscreen::StepOnce() {
   }
 }
 
-void TCustomTavrelscreen::Animate() {
+void TTavrelscreen::Animate() {
   Application& app = Application::Current();
   if (threaded_) {
     // One pacing thread per stage: one still winding down (Manual turned off again before it
@@ -128,7 +128,7 @@ void TCustomTavrelscreen::Animate() {
     auto thread = std::make_shared<TAnimateThread>(app, *this);
     TAnimateThread* raw = thread.get();
     thread->OnTerminate = [raw](Thread&) {
-      if (TCustomTavrelscreen* stage = raw->Stage()) stage->TransitionDone();
+      if (TTavrelscreen* stage = raw->Stage()) stage->TransitionDone();
     };
     thread->SetPriority(threadPriority_);
     animateThread_ = thread;
@@ -156,7 +156,7 @@ void TCustomTavrelscreen::Animate() {
 
 // ---- The end --------------------------------------------------------------------------------------------
 
-void TCustomTavrelscreen::TransitionDone() {
+void TTavrelscreen::TransitionDone() {
   // The thread object may be the one running this as its end handler; it is released on return.
   std::shared_ptr<TAnimateThread> ended = std::move(animateThread_);
   animateThread_.reset();
@@ -166,7 +166,7 @@ void TCustomTavrelscreen::TransitionDone() {
   if (OnComplete && !destroying_ && !aborting_) OnComplete(*this);
 }
 
-void TCustomTavrelscreen::Stop() {
+void TTavrelscreen::Stop() {
   if (!busy_ || aborting_) return;
   aborting_ = true;
   struct Clear {
@@ -188,7 +188,7 @@ void TCustomTavrelscreen::Stop() {
   }
 }
 
-void TCustomTavrelscreen::DetachPacingThread() {
+void TTavrelscreen::DetachPacingThread() {
   std::shared_ptr<TAnimateThread> thread = std::move(animateThread_);
   animateThread_.reset();
   thread->Detach();
@@ -196,7 +196,7 @@ void TCustomTavrelscreen::DetachPacingThread() {
   Application::Current().Post([thread] {});
 }
 
-void TCustomTavrelscreen::EndPacingThread() {
+void TTavrelscreen::EndPacingThread() {
   if (!animateThread_) return;
   if (steppingForThread_) {
     DetachPacingThread();
@@ -208,7 +208,7 @@ void TCustomTavrelscreen::EndPacingThread() {
   animateThread_.reset();
 }
 
-void TCustomTavrelscreen::SetManual(bool on) {
+void TTavrelscreen::SetManual(bool on) {
   if (manual_ == on) return;
   manual_ = on;
   if (!busy_) {

@@ -12,7 +12,7 @@ namespace {
 
 // The preparation's view of the stage. LastPicture's bitmap is moved in and back out again, so a
 // 4K picture is never copied just to be looked at.
-PreparationStage Describe(TCustomTavrelscreen& stage) {
+PreparationStage Describe(TTavrelscreen& stage) {
   PreparationStage p;
   p.Width = stage.Width();
   p.Height = stage.Height();
@@ -33,7 +33,7 @@ PreparationStage Describe(TCustomTavrelscreen& stage) {
   return p;
 }
 
-void Remember(TCustomTavrelscreen& stage, PreparationStage& p) {
+void Remember(TTavrelscreen& stage, PreparationStage& p) {
   stage.FittedRect = p.FittedRect;
   if (p.LastPicture) {
     if (!stage.LastPicture) stage.LastPicture = std::make_unique<PictureHolder>();
@@ -44,11 +44,11 @@ void Remember(TCustomTavrelscreen& stage, PreparationStage& p) {
 // Runs one preparation over the stage's picture: takes the graphic out, lets `prepare` rework
 // it, and gives the result back (the holder then reports the change once).
 template <class Prepare>
-void PrepareStagePicture(TCustomTavrelscreen& stage, Prepare&& prepare) {
+void PrepareStagePicture(TTavrelscreen& stage, Prepare&& prepare) {
   PreparationStage p = Describe(stage);
   Bitmap picture = stage.Picture().TakeGraphic();
   struct GiveBack {
-    TCustomTavrelscreen& stage;
+    TTavrelscreen& stage;
     PreparationStage& p;
     Bitmap& picture;
     ~GiveBack() {
@@ -61,7 +61,7 @@ void PrepareStagePicture(TCustomTavrelscreen& stage, Prepare&& prepare) {
 
 }  // namespace
 
-void LoadPictureFile(TCustomTavrelscreen& stage, const std::string& fileName) noexcept {
+void LoadPictureFile(TTavrelscreen& stage, const std::string& fileName) noexcept {
   try {
     PrepareStagePicture(stage,
                         [&](PreparationStage& p, Bitmap& picture) { tavrel::LoadPictureFile(p, picture, fileName); });
@@ -70,13 +70,13 @@ void LoadPictureFile(TCustomTavrelscreen& stage, const std::string& fileName) no
   }
 }
 
-void LoadScrambledPicture(TCustomTavrelscreen& stage, const std::string& fileName, const std::string& tempImageFile) {
+void LoadScrambledPicture(TTavrelscreen& stage, const std::string& fileName, const std::string& tempImageFile) {
   PrepareStagePicture(stage, [&](PreparationStage& p, Bitmap& picture) {
     tavrel::LoadScrambledPicture(p, picture, fileName, tempImageFile);
   });
 }
 
-void LoadGraphicFile(TCustomTavrelscreen& stage, PictureHolder& holder, const std::string& fileName) {
+void LoadGraphicFile(TTavrelscreen& stage, PictureHolder& holder, const std::string& fileName) {
   PreparationStage p;
   p.Width = stage.Width();
   p.Height = stage.Height();

@@ -16,15 +16,15 @@
 namespace tavrel {
 
 // Reads and prepares `fileName` into the stage's Picture. Never throws.
-void LoadPictureFile(TCustomTavrelscreen& stage, const std::string& fileName) noexcept;
+void LoadPictureFile(TTavrelscreen& stage, const std::string& fileName) noexcept;
 
 // Unscrambles `fileName` through `tempImageFile` + its extension and prepares it. A failure to
 // read the scrambled file throws PictureError; everything after is swallowed.
-void LoadScrambledPicture(TCustomTavrelscreen& stage, const std::string& fileName, const std::string& tempImageFile);
+void LoadScrambledPicture(TTavrelscreen& stage, const std::string& fileName, const std::string& tempImageFile);
 
 // Reads a picture file into `holder` (the stage's Picture or its BackFillPicture), flattened onto
 // the stage's colour where it has transparency. Throws PictureError on failure; `holder` is then
 // unchanged.
-void LoadGraphicFile(TCustomTavrelscreen& stage, PictureHolder& holder, const std::string& fileName);
+void LoadGraphicFile(TTavrelscreen& stage, PictureHolder& holder, const std::string& fileName);
 
 }  // namespace tavrel

@@ -20,13 +20,13 @@ bool OnMainThread() { return !Application::HasCurrent() || Application::Current(
 
 }  // namespace
 
-TCustomTavrelscreen::TCustomTavrelscreen(Window* parent) {
+TTavrelscreen::TTavrelscreen(Window* parent) {
   picture_.OnChange = [this] { PictureChanged(); };
   bgPicture_.OnChange = [this] { BgPictureChanged(); };
   SetParent(parent);
 }
 
-TCustomTavrelscreen::~TCustomTavrelscreen() {
+TTavrelscreen::~TTavrelscreen() {
   destroying_ = true;
   EndPacingThread();
   if (parent_) {
@@ -37,7 +37,7 @@ TCustomTavrelscreen::~TCustomTavrelscreen() {
 
 // ---- Place in the host window -------------------------------------------------------------------
 
-void TCustomTavrelscreen::SetParent(Window* parent) {
+void TTavrelscreen::SetParent(Window* parent) {
   if (parent_ == parent) return;
   if (parent_) {
     parent_->OnPaint = nullptr;
@@ -51,20 +51,20 @@ void TCustomTavrelscreen::SetParent(Window* parent) {
   Invalidate();
 }
 
-void TCustomTavrelscreen::FollowParent() {
+void TTavrelscreen::FollowParent() {
   if (parent_ && align_ == TAlign::alClient) {
     const Rect c = parent_->ClientRect();
     SetBounds(0, 0, c.width(), c.height());
   }
 }
 
-void TCustomTavrelscreen::SetAlign(TAlign align) {
+void TTavrelscreen::SetAlign(TAlign align) {
   if (align_ == align) return;
   align_ = align;
   FollowParent();
 }
 
-void TCustomTavrelscreen::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
+void TTavrelscreen::SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
@@ -79,41 +79,41 @@ void TCustomTavrelscreen::SetBounds(std::int32_t left, std::int32_t top, std::in
   if (resized) SizeMessage();
 }
 
-void TCustomTavrelscreen::SizeMessage() {
+void TTavrelscreen::SizeMessage() {
   if (!picture_.HasGraphic()) return;
   UpdatePictureRect();
   if (!ScreenBitmap.isEmpty() && !painting_) Invalidate();
 }
 
-void TCustomTavrelscreen::SetColor(Colour c) {
+void TTavrelscreen::SetColor(Colour c) {
   if (color_ == c) return;
   color_ = c;
   Invalidate();
 }
 
-void TCustomTavrelscreen::Invalidate() {
+void TTavrelscreen::Invalidate() {
   if (parent_ && !destroying_) parent_->Invalidate(BoundsRect());
 }
 
-void TCustomTavrelscreen::Update() {
+void TTavrelscreen::Update() {
   if (parent_ && !destroying_) parent_->Update();
 }
 
 // ---- Property setters -----------------------------------------------------------------------------
 
-void TCustomTavrelscreen::SetBgMode(TBackgroundMode m) {
+void TTavrelscreen::SetBgMode(TBackgroundMode m) {
   if (bgMode_ == m) return;
   bgMode_ = m;
   if (bgPicture_.HasGraphic() && !painting_) Invalidate();
 }
 
-void TCustomTavrelscreen::SetAutoSize(bool on) {
+void TTavrelscreen::SetAutoSize(bool on) {
   if (autoSize_ == on) return;
   autoSize_ = on;
   if (on) SizeToPicture();
 }
 
-void TCustomTavrelscreen::SetCenter(bool on) {
+void TTavrelscreen::SetCenter(bool on) {
   if (center_ == on) return;
   center_ = on;
   if (!picture_.HasGraphic()) return;
@@ -121,39 +121,39 @@ void TCustomTavrelscreen::SetCenter(bool on) {
   if (!ScreenBitmap.isEmpty() && !painting_) Invalidate();
 }
 
-void TCustomTavrelscreen::SetStretch(bool on) {
+void TTavrelscreen::SetStretch(bool on) {
   if (stretch_ == on) return;
   stretch_ = on;
   if (!ScreenBitmap.isEmpty() && !painting_) Invalidate();
 }
 
-void TCustomTavrelscreen::SetStretchFine(bool on) {
+void TTavrelscreen::SetStretchFine(bool on) {
   if (stretchFine_ == on) return;
   stretchFine_ = on;
   if (!ScreenBitmap.isEmpty() && !painting_) Invalidate();
 }
 
-void TCustomTavrelscreen::SetStep(std::uint16_t s) { step_ = std::clamp<std::uint16_t>(s, 1, 100); }
+void TTavrelscreen::SetStep(std::uint16_t s) { step_ = std::clamp<std::uint16_t>(s, 1, 100); }
 
 // ---- Picture notifications --------------------------------------------------------------------------
 
-void TCustomTavrelscreen::PictureChanged() {
+void TTavrelscreen::PictureChanged() {
   if (destroying_) return;
   if (picture_.HasGraphic() && autoSize_) SizeToPicture();
   if (OnChange) OnChange(*this);
 }
 
-void TCustomTavrelscreen::BgPictureChanged() {
+void TTavrelscreen::BgPictureChanged() {
   if (bgMode_ != TBackgroundMode::bmNone && !painting_) Invalidate();
 }
 
-void TCustomTavrelscreen::SizeToPicture() {
+void TTavrelscreen::SizeToPicture() {
   if (picture_.HasGraphic() && align_ == TAlign::alNone) SetClientSize(picture_.Width(), picture_.Height());
 }
 
 // ---- Geometry ---------------------------------------------------------------------------------------
 
-void TCustomTavrelscreen::UpdatePictureRect() {
+void TTavrelscreen::UpdatePictureRect() {
   if (ScreenBitmap.isEmpty()) return;
   PictureRect = ScreenBitmap.rect();
   if (center_) {
@@ -161,7 +161,7 @@ void TCustomTavrelscreen::UpdatePictureRect() {
   }
 }
 
-Rect TCustomTavrelscreen::AspectFitRect(const Rect& S, const Rect& T) {
+Rect TTavrelscreen::AspectFitRect(const Rect& S, const Rect& T) {
   const std::int32_t sW = S.width(), sH = S.height(), tW = T.width(), tH = T.height();
   // A source without area has no aspect ratio: nothing of it can be shown.
   if (sW <= 0 || sH <= 0) return {T.Left, T.Top, T.Left, T.Top};
@@ -177,7 +177,7 @@ Rect TCustomTavrelscreen::AspectFitRect(const Rect& S, const Rect& T) {
   return Rect{0, 0, w, h}.translated(T.Left + (tW - w) / 2, T.Top + (tH - h) / 2);
 }
 
-void TCustomTavrelscreen::InvalidateFrameRect(Rect R) {
+void TTavrelscreen::InvalidateFrameRect(Rect R) {
   if (stretch_) {
     const Rect C = ClientRect();
     const Rect D = stretchFine_ ? AspectFitRect(PictureRect, C) : C;
@@ -194,13 +194,13 @@ void TCustomTavrelscreen::InvalidateFrameRect(Rect R) {
 
 // ---- Painting ---------------------------------------------------------------------------------------
 
-void TCustomTavrelscreen::PaintMessage() {
+void TTavrelscreen::PaintMessage() {
   if (painting_ || !OnMainThread()) return;
   FlagScope painting(painting_);
   Paint();
 }
 
-void TCustomTavrelscreen::Paint() {
+void TTavrelscreen::Paint() {
   const Rect C = ClientRect();
   if (BackBitmap.width() != C.width() || BackBitmap.height() != C.height()) BackBitmap.resize(C.width(), C.height());
   {
@@ -238,18 +238,18 @@ void TCustomTavrelscreen::Paint() {
   }
 }
 
-void TCustomTavrelscreen::ClearScreen() {
+void TTavrelscreen::ClearScreen() {
   if (busy_) return;
   if (ScreenBitmap.isEmpty() || screenCanvasLocked_) return;
   ScreenBitmap = Bitmap();
   Invalidate();
 }
 
-void TCustomTavrelscreen::MouseEnterMessage() {
+void TTavrelscreen::MouseEnterMessage() {
   if (OnMouseEnter) OnMouseEnter(*this);
 }
 
-void TCustomTavrelscreen::MouseLeaveMessage() {
+void TTavrelscreen::MouseLeaveMessage() {
   if (OnMouseLeave) OnMouseLeave(*this);
 }
 

@@ -39,23 +39,23 @@
 
 namespace tavrel {
 
-class TCustomTavrelscreen;
+class TTavrelscreen;
 class TAnimateThread;
 
 enum class TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
 // How a control follows its parent: not at all, or filling its client area.
 enum class TAlign : std::uint8_t { alNone, alClient };
 
-using TNotifyEvent = std::function<void(TCustomTavrelscreen& Sender)>;
-using TCustomDrawEvent = std::function<void(TCustomTavrelscreen& Sender, Bitmap& Picture, Bitmap& Screen)>;
+using TNotifyEvent = std::function<void(TTavrelscreen& Sender)>;
+using TCustomDrawEvent = std::function<void(TTavrelscreen& Sender, Bitmap& Picture, Bitmap& Screen)>;
 using TShowStyle = std::uint8_t;
 
-class TCustomTavrelscreen {
+class TTavrelscreen {
  public:
-  explicit TCustomTavrelscreen(Window* parent = nullptr);
-  virtual ~TCustomTavrelscreen();
-  TCustomTavrelscreen(const TCustomTavrelscreen&) = delete;
-  TCustomTavrelscreen& operator=(const TCustomTavrelscreen&) = delete;
+  explicit TTavrelscreen(Window* parent = nullptr);
+  virtual ~TTavrelscreen();
+  TTavrelscreen(const TTavrelscreen&) = delete;
+  TTavrelscreen& operator=(const TTavrelscreen&) = delete;
 
   // ---- Place in the host window -------------------------------------------------------------
   Window* Parent() const { return parent_; }
@@ -224,12 +224,6 @@ class TCustomTavrelscreen {
   bool screenCanvasLocked_ = false;
   bool backCanvasLocked_ = false;
   std::shared_ptr<TAnimateThread> animateThread_;
-};
-
-// The published form of the stage; it adds nothing.
-class TTavrelscreen : public TCustomTavrelscreen {
- public:
-  using TCustomTavrelscreen::TCustomTavrelscreen;
 };
 
 }  // namespace tavrel

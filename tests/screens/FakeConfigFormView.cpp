@@ -26,10 +26,10 @@ FakeConfigFormView::FakeConfigFormView() {
   checked[ConfigToggle::NormalizeRadio] = true;
   spinText[ConfigSpin::IntervalEdit] = "3";
   spinText[ConfigSpin::SpeedEdit] = "4";
-  for (int l = 0; l <= static_cast<int>(ConfigLabel::_TextWebsite); ++l) labels[ConfigLabel(l)] = {};
+  for (int l = 0; l <= static_cast<int>(ConfigLabel::MakerWebsiteLabel); ++l) labels[ConfigLabel(l)] = {};
   labels[ConfigLabel::WebsiteLabel].Link = true;
-  labels[ConfigLabel::_TextWebsite].Link = true;
-  for (int p = 0; p <= static_cast<int>(ConfigPage::TabSheet2); ++p) pageVisible[ConfigPage(p)] = true;
+  labels[ConfigLabel::MakerWebsiteLabel].Link = true;
+  for (int p = 0; p <= static_cast<int>(ConfigPage::ReadmePage); ++p) pageVisible[ConfigPage(p)] = true;
 }
 
 void FakeConfigFormView::SelectPage(ConfigPage page) {

@@ -56,7 +56,7 @@ class FakeConfigFormView : public ConfigFormView {
   std::map<ConfigSpin, std::string> spinText;
   std::map<ConfigLabel, Label> labels;
   std::map<ConfigPage, bool> pageVisible;
-  ConfigPage selectedPage = ConfigPage::TabSheet1;
+  ConfigPage selectedPage = ConfigPage::OptionsPage;
   std::string readme;
   int hintPause = 500;
   int colourEntry = 0;

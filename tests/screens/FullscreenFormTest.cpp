@@ -27,7 +27,7 @@ class FullscreenFormTest : public test::ScreenTest {
   }
   bool Send(const FormMessage& message) {
     bool handled = false;
-    form->ApplicationEvents1Message(message, handled);
+    form->ApplicationEventsMessage(message, handled);
     return handled;
   }
   void TearDown() override {

@@ -59,7 +59,7 @@ class ConfigFormTest : public ::testing::Test {
 
 TEST_F(ConfigFormTest, ShowsTheDefaultsOfAMissingSettingsFile) {
   Show();
-  EXPECT_EQ(view.selectedPage, P::TabSheet1);
+  EXPECT_EQ(view.selectedPage, P::OptionsPage);
   EXPECT_EQ(view.labels[L::title_label].Text, "Screensaver Setting");
   EXPECT_TRUE(view.checked[T::OptimizationRadio]);
   EXPECT_FALSE(view.checked[T::OriginalRadio] || view.checked[T::StretchRadio]);
@@ -74,8 +74,8 @@ TEST_F(ConfigFormTest, ShowsTheDefaultsOfAMissingSettingsFile) {
   EXPECT_FALSE(view.checked[T::ShowCursorCheck]);
   EXPECT_FALSE(view.checked[T::EscKeyCheck]);
   for (T box : {T::MouseMoveCheck, T::MousePressCheck, T::KeyboardCheck}) EXPECT_TRUE(view.Enabled(box));
-  EXPECT_TRUE(view.labels[L::_TextWebsite].Visible);
-  EXPECT_TRUE(view.labels[L::_Textondrix].Visible);
+  EXPECT_TRUE(view.labels[L::MakerWebsiteLabel].Visible);
+  EXPECT_TRUE(view.labels[L::PoweredByLabel].Visible);
   EXPECT_EQ(view.hintPause, 100);
   for (auto [page, visible] : view.pageVisible) EXPECT_TRUE(visible);
   EXPECT_TRUE(view.readme.empty());
@@ -91,25 +91,26 @@ TEST_F(ConfigFormTest, FormShowRunsItsStepsInOrder) {
   setting.Position = 3;
   WriteReadme("Hello");
   Show();
-  // Landmarks of the nineteen steps, each expected after the one before it.
+  // Landmarks of what FormShow does, in the order it does it, each expected after the one before.
   const std::vector<std::string> steps = {
-      "SelectPage 0",                                                                      // 1 first page
-      "SetLabelText 1",      "SetLabelText 2",      "SetLabelText 0",                      // 2 author, web, title
-      "SetReadmeText",                                                                     // 3 read-me
-      "SetChecked 0 0",      "SetChecked 1 0",      "SetChecked 2 0",   "SetChecked 0 1",  // 4 image size
-      "SetChecked 3 0",      "SetChecked 4 1",                                             // 5 sequence
-      "SelectColourEntry 0", "SetSpinValue 0 3",    "SetSpinValue 1 3",                    // 6
-      "SetEnabled 5 1",                                                                    // 7 music box
-      "SetEnabled 6 1",                                                                    // 8 caption box
-      "SetChecked 6 1",                                                                    // 9 caption check
-      "SetChecked 5 1",                                                                    // 10 music check
-      "SetChecked 7 0",      "SetChecked 8 1",      "SetChecked 9 1",   "SetChecked 10 0", "SetChecked 11 0",  // 11
-      "SetEnabled 7 1",      "SetEnabled 8 1",      "SetEnabled 9 1",  // 12 exit rule
-      "SetLabelVisible 4 1", "SetLabelVisible 3 1",                    // 13 maker's credit
-      "SetPageVisible 0 0",  "SetPageVisible 1 0",  "SelectPage 2",    // 14 no user setting
-      "SetHintPause 100",                                              // 15
-      "SetLabelHint 2",      "SetLabelText 2",                         // 16 web line
-      "MakeLabelLink 1",     "SetLabelHint 1",                         // 17 author's mail
+      "SelectPage 0",                                                                      // the first page
+      "SetLabelText 1",      "SetLabelText 2",      "SetLabelText 0",                      // author, web, title
+      "SetReadmeText",                                                                     // read-me
+      "SetChecked 0 0",      "SetChecked 1 0",      "SetChecked 2 0",   "SetChecked 0 1",  // image size
+      "SetChecked 3 0",      "SetChecked 4 1",                                             // sequence
+      "SelectColourEntry 0", "SetSpinValue 0 3",    "SetSpinValue 1 3",                    // colour, interval, speed
+      "SetEnabled 5 1",                                                                    // music box
+      "SetEnabled 6 1",                                                                    // caption box
+      "SetChecked 6 1",                                                                    // caption check
+      "SetChecked 5 1",                                                                    // music check
+      "SetChecked 7 0",      "SetChecked 8 1",      "SetChecked 9 1",   "SetChecked 10 0",
+      "SetChecked 11 0",                                               // exit boxes
+      "SetEnabled 7 1",      "SetEnabled 8 1",      "SetEnabled 9 1",  // exit rule
+      "SetLabelVisible 4 1", "SetLabelVisible 3 1",                    // maker's credit
+      "SetPageVisible 0 0",  "SetPageVisible 1 0",  "SelectPage 2",    // no user setting
+      "SetHintPause 100",                                              // hint pause
+      "SetLabelHint 2",      "SetLabelText 2",                         // web line
+      "MakeLabelLink 1",     "SetLabelHint 1",                         // author's mail
   };
   auto at = view.log.begin();
   for (const std::string& step : steps) {
@@ -131,7 +132,7 @@ TEST_F(ConfigFormTest, ImageSizeChecksItsButtonAndOkKeepsAnUnknownValue) {
     TDistributeConfigForm& form = Show();
     const T radios[] = {T::OptimizationRadio, T::OriginalRadio, T::StretchRadio};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(view.checked[radios[i]], i == c.checkedButton) << int(c.size);
-    form._BtnOKClick();
+    form.OkClick();
     EXPECT_EQ(saved.ImageSize, c.size);
   }
 }
@@ -140,7 +141,7 @@ TEST_F(ConfigFormTest, OkStoresTheImageSizeTheUserPicks) {
   setting.ImageSize = 3;
   TDistributeConfigForm& form = Show();
   view.Click(T::StretchRadio);
-  form._BtnOKClick();
+  form.OkClick();
   EXPECT_EQ(saved.ImageSize, 2);
 }
 
@@ -152,7 +153,7 @@ TEST_F(ConfigFormTest, ImageSequenceShowsAndStoresRandomImage) {
     EXPECT_EQ(view.checked[T::NormalizeRadio], !random);
     EXPECT_EQ(view.checked[T::RandomizeRadio], random);
     view.Click(random ? T::NormalizeRadio : T::RandomizeRadio);
-    form._BtnOKClick();
+    form.OkClick();
     EXPECT_EQ(saved.RandomImage, !random);
   }
 }
@@ -169,7 +170,7 @@ TEST_F(ConfigFormTest, SpinBoxesShowClampedSettingsAndOkStoresThem) {
     TDistributeConfigForm& form = Show();
     EXPECT_EQ(view.SpinValue(ConfigSpin::IntervalEdit), c.shownInterval);
     EXPECT_EQ(view.SpinValue(ConfigSpin::SpeedEdit), c.shownSpeed);
-    form._BtnOKClick();
+    form.OkClick();
     EXPECT_EQ(saved.ImageInterval, c.shownInterval);
     EXPECT_EQ(saved.EffectSpeed2, c.shownSpeed);
   }
@@ -187,7 +188,7 @@ TEST_F(ConfigFormTest, TypedSpinTextIsClampedWhenTheFocusLeavesAndOnOk) {
   // OK reads text the focus has not left yet by the same rule.
   view.Type(ConfigSpin::IntervalEdit, "42");
   view.Type(ConfigSpin::SpeedEdit, "x");
-  form._BtnOKClick();
+  form.OkClick();
   EXPECT_EQ(saved.ImageInterval, 42);
   EXPECT_EQ(saved.EffectSpeed2, 1);
 }
@@ -205,7 +206,7 @@ TEST_F(ConfigFormTest, MusicBoxIsUsableOnlyWithMusic) {
     TDistributeConfigForm& form = Show();
     EXPECT_EQ(view.Enabled(T::PlayMusicCheck), c.hasMusic);
     EXPECT_EQ(view.checked[T::PlayMusicCheck], c.shownChecked);
-    form._BtnOKClick();
+    form.OkClick();
     EXPECT_EQ(saved.PlayMusic, c.shownChecked);
   }
 }
@@ -223,7 +224,7 @@ TEST_F(ConfigFormTest, CaptionBoxIsUsableOnlyWithACaptionPlaceAndShowsForceHideI
     TDistributeConfigForm& form = Show();
     EXPECT_EQ(view.Enabled(T::CaptionCheck), c.position != 0);
     EXPECT_EQ(view.checked[T::CaptionCheck], c.shownChecked);
-    form._BtnOKClick();
+    form.OkClick();
     EXPECT_EQ(saved.ForceHide, !c.shownChecked);
   }
 }
@@ -274,7 +275,7 @@ TEST_F(ConfigFormTest, OkStoresEveryExitBoxEvenWhileDisabled) {
   view.Click(T::ShowCursorCheck);
   form.ShowCursorCheckClick();
   ASSERT_FALSE(view.Enabled(T::MouseMoveCheck));
-  form._BtnOKClick();
+  form.OkClick();
   EXPECT_TRUE(saved.MouseMove);
   EXPECT_FALSE(saved.MousePress);
   EXPECT_TRUE(saved.KeyboardPress);
@@ -295,7 +296,7 @@ TEST_F(ConfigFormTest, OkCopiesTheControlsThenSavesThenCloses) {
   view.Click(T::CaptionCheck);
   view.Click(T::MouseMoveCheck);
   form.BackcolorCbChange(9);
-  form._BtnOKClick();
+  form.OkClick();
   ASSERT_EQ(saveCount, 1);
   EXPECT_EQ(view.log.back(), "CloseForm");
   EXPECT_EQ(view.closeCount, 1);
@@ -313,7 +314,7 @@ TEST_F(ConfigFormTest, OkCopiesTheControlsThenSavesThenCloses) {
 TEST_F(ConfigFormTest, ASaveThatFailsStillClosesTheDialog) {
   saveFails = true;
   TDistributeConfigForm& form = Show();
-  form._BtnOKClick();
+  form.OkClick();
   EXPECT_EQ(saveCount, 1);
   EXPECT_EQ(view.closeCount, 1);
 }
@@ -323,7 +324,7 @@ TEST_F(ConfigFormTest, CancelClosesWithoutStoringAnything) {
   TDistributeConfigForm& form = Show();
   view.Type(ConfigSpin::IntervalEdit, "99");
   view.Click(T::MouseMoveCheck);
-  form.Button1Click();
+  form.CancelClick();
   EXPECT_EQ(saveCount, 0);
   EXPECT_EQ(view.closeCount, 1);
   EXPECT_EQ(setting.ImageInterval, 7);
@@ -345,7 +346,7 @@ TEST_F(ConfigFormTest, AColourOutsideTheSixteenIsKeptInTheCustomEntry) {
   TDistributeConfigForm& form = Show();
   EXPECT_EQ(view.colourEntry, kCustomColourEntry);
   EXPECT_EQ(view.customColour, 0x00336699u);
-  form._BtnOKClick();
+  form.OkClick();
   EXPECT_EQ(saved.BackgroundColor, 0x00336699u);
 }
 
@@ -368,7 +369,7 @@ TEST_F(ConfigFormTest, CustomAsksForAColourAndCancelGoesBackToThePreviousEntry) 
   form.BackcolorCbChange(kCustomColourEntry);
   ASSERT_EQ(view.colourChooserAsked.size(), 3u);
   EXPECT_EQ(view.colourChooserAsked[2], 0x00102030u);  // starts from the last colour chosen
-  form._BtnOKClick();
+  form.OkClick();
   EXPECT_EQ(saved.BackgroundColor, 0x00405060u);
 }
 
@@ -391,13 +392,13 @@ TEST_F(ConfigFormTest, NoUserSettingShowsOnlyTheReadmeOrNoPageAtAll) {
     else
       std::filesystem::remove(installFolder_ / "readme.txt");
     TDistributeConfigForm& form = Show();
-    EXPECT_FALSE(view.pageVisible[P::TabSheet1]);
-    EXPECT_FALSE(view.pageVisible[P::TabSheet4]);
-    EXPECT_EQ(view.pageVisible[P::TabSheet2], readme);
-    EXPECT_EQ(view.selectedPage, P::TabSheet2);
+    EXPECT_FALSE(view.pageVisible[P::OptionsPage]);
+    EXPECT_FALSE(view.pageVisible[P::ExitConditionsPage]);
+    EXPECT_EQ(view.pageVisible[P::ReadmePage], readme);
+    EXPECT_EQ(view.selectedPage, P::ReadmePage);
     EXPECT_EQ(view.readme, readme ? "Read me first.\r\n" : "");
     // The hidden controls still carry what FormShow gave them.
-    form._BtnOKClick();
+    form.OkClick();
     EXPECT_EQ(saveCount, readme ? 1 : 2);
     EXPECT_EQ(saved.ImageInterval, 1000);
     EXPECT_TRUE(saved.ForceHide);
@@ -408,14 +409,14 @@ TEST_F(ConfigFormTest, AnEmptyReadmeFileCountsAsNoText) {
   setting.NoUserSetting = true;
   WriteReadme("");
   Show();
-  EXPECT_FALSE(view.pageVisible[P::TabSheet2]);
+  EXPECT_FALSE(view.pageVisible[P::ReadmePage]);
 }
 
 TEST_F(ConfigFormTest, HideOndrixTextHidesTheMakersCredit) {
   setting.HideOndrixText = true;
   Show();
-  EXPECT_FALSE(view.labels[L::_TextWebsite].Visible);
-  EXPECT_FALSE(view.labels[L::_Textondrix].Visible);
+  EXPECT_FALSE(view.labels[L::MakerWebsiteLabel].Visible);
+  EXPECT_FALSE(view.labels[L::PoweredByLabel].Visible);
 }
 
 TEST_F(ConfigFormTest, WebLineShortensAnHttpAddressAndOpensItInFull) {
@@ -431,13 +432,13 @@ TEST_F(ConfigFormTest, WebLineShortensAnHttpAddressAndOpensItInFull) {
     TDistributeConfigForm& form = Show();
     EXPECT_EQ(view.labels[L::WebsiteLabel].Text, c.shown);
     EXPECT_EQ(view.labels[L::WebsiteLabel].Hint, c.website);
-    form._TextWebsiteClick(L::WebsiteLabel);
+    form.LinkLabelClick(L::WebsiteLabel);
   }
   // The bare host has no scheme the desktop could safely open.
   EXPECT_EQ(view.opened, std::vector<std::string>{});
   setting.Website = "http://www.example.com/";
   view = FakeConfigFormView{};
-  Show()._TextWebsiteClick(L::WebsiteLabel);
+  Show().LinkLabelClick(L::WebsiteLabel);
   EXPECT_EQ(view.opened, std::vector<std::string>{"http://www.example.com/"});
 }
 
@@ -458,8 +459,8 @@ TEST_F(ConfigFormTest, MailAddressMakesTheAuthorALinkWhenThereIsAWebAddress) {
   EXPECT_EQ(view.labels[L::AuthorLabel].Text, "Ann Example");
   EXPECT_EQ(view.labels[L::AuthorLabel].Hint, "mailto:ann@example.com");
   EXPECT_EQ(view.labels[L::WebsiteLabel].Text, "ann.example");
-  form._TextWebsiteClick(L::AuthorLabel);
-  form._TextWebsiteClick(L::WebsiteLabel);
+  form.LinkLabelClick(L::AuthorLabel);
+  form.LinkLabelClick(L::WebsiteLabel);
   EXPECT_EQ(view.opened, (std::vector<std::string>{"mailto:ann@example.com", "http://ann.example"}));
 }
 
@@ -470,8 +471,8 @@ TEST_F(ConfigFormTest, MailAddressTakesTheWebLineWhenThereIsNoWebAddress) {
   EXPECT_EQ(view.labels[L::WebsiteLabel].Text, "ann@example.com");
   EXPECT_EQ(view.labels[L::WebsiteLabel].Hint, "mailto:ann@example.com");
   EXPECT_FALSE(view.labels[L::AuthorLabel].Link);
-  form._TextWebsiteClick(L::AuthorLabel);  // not a link: nothing opens
-  form._TextWebsiteClick(L::WebsiteLabel);
+  form.LinkLabelClick(L::AuthorLabel);  // not a link: nothing opens
+  form.LinkLabelClick(L::WebsiteLabel);
   EXPECT_EQ(view.opened, std::vector<std::string>{"mailto:ann@example.com"});
 }
 
@@ -479,7 +480,7 @@ TEST_F(ConfigFormTest, AuthorMovesToTheWebLineWhenThereIsNoAddressAtAll) {
   setting.Author = "Ann Example";
   TDistributeConfigForm& form = Show();
   EXPECT_EQ(view.labels[L::AuthorLabel].Top, TDistributeConfigForm::kWebsiteLabelTop);
-  form._TextWebsiteClick(L::WebsiteLabel);
+  form.LinkLabelClick(L::WebsiteLabel);
   EXPECT_TRUE(view.opened.empty());
 }
 
@@ -487,18 +488,18 @@ TEST_F(ConfigFormTest, AnAddressThatCouldRunAProgramIsNeverOpened) {
   for (const char* website : {"file:///usr/bin/xterm", "C:\\Windows\\notepad.exe", "/bin/sh", "javascript:alert(1)"}) {
     setting.Website = website;
     view = FakeConfigFormView{};
-    Show()._TextWebsiteClick(L::WebsiteLabel);
+    Show().LinkLabelClick(L::WebsiteLabel);
     EXPECT_TRUE(view.opened.empty()) << website;
   }
 }
 
 TEST_F(ConfigFormTest, MakersCreditOpensTheMakersAddress) {
   TDistributeConfigForm& form = Show();
-  form._TextWebsiteClick(L::_TextWebsite);
-  form._TextWebsiteClick(L::_Textondrix);  // plain text, not a link
-  form._TextWebsiteClick(L::title_label);
+  form.LinkLabelClick(L::MakerWebsiteLabel);
+  form.LinkLabelClick(L::PoweredByLabel);  // plain text, not a link
+  form.LinkLabelClick(L::title_label);
   EXPECT_EQ(view.opened, std::vector<std::string>{std::string(TDistributeConfigForm::kMakerAddress)});
-  EXPECT_EQ(view.labels[L::_TextWebsite].Hint, TDistributeConfigForm::kMakerAddress);
+  EXPECT_EQ(view.labels[L::MakerWebsiteLabel].Hint, TDistributeConfigForm::kMakerAddress);
 }
 
 TEST_F(ConfigFormTest, ReadmeIsLoadedAsStoredBytes) {
@@ -506,7 +507,7 @@ TEST_F(ConfigFormTest, ReadmeIsLoadedAsStoredBytes) {
   WriteReadme(bytes);
   Show();
   EXPECT_EQ(view.readme, bytes);
-  EXPECT_EQ(view.selectedPage, P::TabSheet1);
+  EXPECT_EQ(view.selectedPage, P::OptionsPage);
 }
 
 }  // namespace

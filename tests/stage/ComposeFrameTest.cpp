@@ -33,8 +33,8 @@ TEST(FrameQuantities, ScaleTheLongSideFirstAndRoundHalvesAwayFromZero) {
 struct EventLog {
   std::vector<std::string> events;
   void Attach(TTavrelscreen& s) {
-    s.OnBeforeNewFrame = [this](TCustomTavrelscreen&, Bitmap&, Bitmap&) { events.push_back("before"); };
-    s.OnAfterNewFrame = [this](TCustomTavrelscreen&, Bitmap&, Bitmap&) { events.push_back("after"); };
+    s.OnBeforeNewFrame = [this](TTavrelscreen&, Bitmap&, Bitmap&) { events.push_back("before"); };
+    s.OnAfterNewFrame = [this](TTavrelscreen&, Bitmap&, Bitmap&) { events.push_back("after"); };
   }
 };
 
@@ -50,7 +50,7 @@ TEST(ComposeFrame, StyleZeroWithHandlerShowsExactlyWhatTheHandlerDrew) {
     FrameStage f(40, 30, 0, progress);
     EventLog log;
     log.Attach(f.stage);
-    f.stage.OnCustomDraw = [&log](TCustomTavrelscreen& sender, Bitmap& picture, Bitmap& screen) {
+    f.stage.OnCustomDraw = [&log](TTavrelscreen& sender, Bitmap& picture, Bitmap& screen) {
       log.events.push_back("custom");
       EXPECT_EQ(&screen, &sender.ScreenBitmap);
       EXPECT_EQ(&picture, sender.PictureBitmap.get());
@@ -66,7 +66,7 @@ TEST(ComposeFrame, StyleZeroWithHandlerShowsExactlyWhatTheHandlerDrew) {
 
 TEST(ComposeFrame, StyleZeroWithHandlerAtHundredStillEndsOnTheWholePicture) {
   FrameStage f(40, 30, 0, 100);
-  f.stage.OnCustomDraw = [](TCustomTavrelscreen&, Bitmap&, Bitmap& screen) { FillRect(screen, screen.rect(), 0); };
+  f.stage.OnCustomDraw = [](TTavrelscreen&, Bitmap&, Bitmap& screen) { FillRect(screen, screen.rect(), 0); };
   EXPECT_TRUE(SamePixels(f.Compose(), f.Picture()));
 }
 
@@ -86,7 +86,7 @@ TEST(ComposeFrame, StylesAboveTheLastLeaveTheStartImageAndOnlyTheFirstEventFires
 TEST(ComposeFrame, BeforeHandlerSeesTheCleanStartImageAndMayPaintOverIt) {
   FrameStage f(40, 30, 200, 60);
   f.Screen() = Bitmap(40, 30, 0x00FFFFFF);
-  f.stage.OnBeforeNewFrame = [](TCustomTavrelscreen& s, Bitmap&, Bitmap& screen) {
+  f.stage.OnBeforeNewFrame = [](TTavrelscreen& s, Bitmap&, Bitmap& screen) {
     EXPECT_TRUE(SamePixels(screen, *s.StartBitmap));
     FillRect(screen, {0, 0, 5, 5}, 0x00010203);
   };
@@ -98,7 +98,7 @@ TEST(ComposeFrame, BeforeHandlerSeesTheCleanStartImageAndMayPaintOverIt) {
 TEST(ComposeFrame, AfterHandlerSeesTheFinishedFrameWithItsAreaAlreadyMarked) {
   FrameStage f(80, 60, 5, 25);
   bool checked = false;
-  f.stage.OnAfterNewFrame = [&](TCustomTavrelscreen&, Bitmap&, Bitmap& screen) {
+  f.stage.OnAfterNewFrame = [&](TTavrelscreen&, Bitmap&, Bitmap& screen) {
     EXPECT_EQ(screen.pixel(19, 0), CoordinateColour(19, 0));
     EXPECT_EQ(f.window.Invalidated().back(), (Rect{0, 0, 20, 60}));
     EXPECT_TRUE(f.window.Paints().empty());  // the paint comes last

@@ -33,12 +33,12 @@ struct Pacing : ::testing::Test {
     auto picture = std::make_unique<PictureHolder>();
     picture->SetGraphic(Bitmap(40, 30, 0x00336699));
     stage->SetPicture(picture.get());
-    stage->OnProgress = [this](TCustomTavrelscreen& s) {
+    stage->OnProgress = [this](TTavrelscreen& s) {
       progress.push_back(s.Progress());
       ticks.push_back(app.TickCount());
     };
-    stage->OnBeforeNewFrame = [this](TCustomTavrelscreen&, Bitmap&, Bitmap&) { ++frames; };
-    stage->OnComplete = [this](TCustomTavrelscreen&) { ++completions; };
+    stage->OnBeforeNewFrame = [this](TTavrelscreen&, Bitmap&, Bitmap&) { ++frames; };
+    stage->OnComplete = [this](TTavrelscreen&) { ++completions; };
   }
   void TearDown() override { stage.reset(); }
   bool TransitionBitmapsGone() const { return !stage->StartBitmap && !stage->PictureBitmap; }
@@ -141,7 +141,7 @@ TEST_F(Pacing, StopDuringAThreadedTransitionWaitsForTheThreadAndSkipsOnComplete)
 
 TEST_F(Pacing, StopFromInsideAStepEndsTheTransitionWithoutWaitingForItself) {
   stage->SetStep(10);
-  stage->OnProgress = [this](TCustomTavrelscreen& s) {
+  stage->OnProgress = [this](TTavrelscreen& s) {
     progress.push_back(s.Progress());
     if (s.Progress() == 30) s.Stop();
   };
@@ -239,7 +239,7 @@ TEST_F(Pacing, StopFromAHandlerEndsTheLocalLoop) {
 TEST_F(Pacing, StopFromTheLastStepOfTheLocalLoopSkipsOnComplete) {
   stage->SetThreaded(false);
   stage->SetStep(50);
-  stage->OnProgress = [](TCustomTavrelscreen& s) {
+  stage->OnProgress = [](TTavrelscreen& s) {
     if (s.Progress() == 100) s.Stop();
   };
   stage->Start();
@@ -248,7 +248,7 @@ TEST_F(Pacing, StopFromTheLastStepOfTheLocalLoopSkipsOnComplete) {
 }
 
 TEST_F(Pacing, AFailureWhilePreparingLeavesTheStageIdleAndReachesTheCaller) {
-  stage->OnBeforeNewFrame = [](TCustomTavrelscreen&, Bitmap&, Bitmap&) { throw std::runtime_error("frame failed"); };
+  stage->OnBeforeNewFrame = [](TTavrelscreen&, Bitmap&, Bitmap&) { throw std::runtime_error("frame failed"); };
   stage->SetReverse(true);  // preparing composes the frame at 100
   EXPECT_THROW(stage->Start(), std::runtime_error);
   EXPECT_FALSE(stage->Busy());
@@ -257,7 +257,7 @@ TEST_F(Pacing, AFailureWhilePreparingLeavesTheStageIdleAndReachesTheCaller) {
 
 TEST_F(Pacing, AFailureInAThreadedStepEndsTheThreadThroughItsEndHandler) {
   stage->SetStep(10);
-  stage->OnProgress = [this](TCustomTavrelscreen& s) {
+  stage->OnProgress = [this](TTavrelscreen& s) {
     progress.push_back(s.Progress());
     if (s.Progress() == 20) throw std::runtime_error("handler failed");
   };
@@ -281,7 +281,7 @@ TEST_F(Pacing, DestroyingTheStageEndsItsThreadWithoutOnComplete) {
 
 TEST_F(Pacing, DestroyingTheStageFromTheLoopBetweenStepsEndsItsThread) {
   stage->SetStep(5);
-  stage->OnProgress = [this](TCustomTavrelscreen& s) {
+  stage->OnProgress = [this](TTavrelscreen& s) {
     if (s.Progress() == 15) app.Post([this] { stage.reset(); });
   };
   stage->Start();

@@ -139,7 +139,7 @@ TEST(Stage, ANewPictureSizesTheStageToItAndReportsTheChange) {
   HeadlessWindow window(300, 200);
   TTavrelscreen stage(&window);
   int changes = 0;
-  stage.OnChange = [&](TCustomTavrelscreen& sender) {
+  stage.OnChange = [&](TTavrelscreen& sender) {
     EXPECT_EQ(&sender, &stage);
     ++changes;
   };
@@ -222,7 +222,7 @@ TEST(Stage, AspectFitRectCentresTheLargestRectangleOfTheSameShape) {
                        Case{{0, 0, 100, 50}, {0, 0, 200, 100}, {0, 0, 200, 100}},       // same shape: a tie
                        Case{{0, 0, 1000, 10}, {0, 0, 100, 100}, {0, 49, 100, 50}},
                        Case{{5, 5, 5, 5}, {0, 0, 100, 100}, {0, 0, 0, 0}}}) {
-    EXPECT_EQ(TCustomTavrelscreen::AspectFitRect(c.s, c.t), c.fit);
+    EXPECT_EQ(TTavrelscreen::AspectFitRect(c.s, c.t), c.fit);
   }
 }
 
@@ -373,8 +373,8 @@ TEST(Stage, MouseEnterAndLeaveReachTheirEvents) {
   TTavrelscreen s;
   std::vector<std::string> seen;
   s.MouseEnterMessage();  // unassigned: nothing happens
-  s.OnMouseEnter = [&](TCustomTavrelscreen&) { seen.push_back("enter"); };
-  s.OnMouseLeave = [&](TCustomTavrelscreen&) { seen.push_back("leave"); };
+  s.OnMouseEnter = [&](TTavrelscreen&) { seen.push_back("enter"); };
+  s.OnMouseLeave = [&](TTavrelscreen&) { seen.push_back("leave"); };
   s.MouseEnterMessage();
   s.MouseLeaveMessage();
   EXPECT_EQ(seen, (std::vector<std::string>{"enter", "leave"}));

@@ -100,7 +100,7 @@ int RunTransition(const std::vector<std::string>& arguments) {
   // the frame before it). A failure to write is kept and reported after the run: inside the
   // pacing it would be swallowed like any failure of the show.
   std::exception_ptr failure;
-  stage.OnProgress = [&](TCustomTavrelscreen&) {
+  stage.OnProgress = [&](TTavrelscreen&) {
     if (failure) return;
     try {
       frames.Offer(stage.Progress(), window.Surface());

@@ -33,7 +33,7 @@ struct RgbText {
 };
 constexpr RgbText kLinkColour{55 * 257, 55 * 257, 255 * 257};  // 16725815
 constexpr RgbText kGrey{128 * 257, 128 * 257, 128 * 257};
-constexpr double kShapeRed = 64 / 255.0, kShapeGreen = 128 / 255.0, kShapeBlue = 128 / 255.0;
+constexpr double kTitleFrameRed = 64 / 255.0, kTitleFrameGreen = 128 / 255.0, kTitleFrameBlue = 128 / 255.0;
 
 constexpr int kLinkFontPixels = 12;
 constexpr int kTitleFontPixels = 19;
@@ -137,10 +137,10 @@ void GtkConfigFormView::BuildForm() {
   gtk_widget_set_size_request(fixed_, kFormWidth, kFormHeight);
   gtk_container_add(GTK_CONTAINER(window_), fixed_);
 
-  GtkWidget* shape = gtk_drawing_area_new();  // Shape1: frames the title band
-  gtk_widget_set_size_request(shape, 396, 51);
-  g_signal_connect(shape, "draw", G_CALLBACK(OnDrawShape), this);
-  gtk_fixed_put(GTK_FIXED(fixed_), shape, 22, 21);
+  GtkWidget* titleFrame = gtk_drawing_area_new();  // the outline around the title band
+  gtk_widget_set_size_request(titleFrame, 396, 51);
+  g_signal_connect(titleFrame, "draw", G_CALLBACK(OnDrawTitleFrame), this);
+  gtk_fixed_put(GTK_FIXED(fixed_), titleFrame, 22, 21);
 
   AddLabel(ConfigLabel::title_label, fixed_, 32, 24, -1, 0.0f);
   AddAttributes(labels_[IndexOf(ConfigLabel::title_label)].label,
@@ -149,7 +149,7 @@ void GtkConfigFormView::BuildForm() {
   AddLabel(ConfigLabel::WebsiteLabel, fixed_, 132, TDistributeConfigForm::kWebsiteLabelTop, 276, 1.0f);
   ApplyLinkLook(ConfigLabel::WebsiteLabel);
 
-  notebook_ = gtk_notebook_new();  // PageControl1
+  notebook_ = gtk_notebook_new();
   gtk_widget_set_size_request(notebook_, 397, 201);
   gtk_fixed_put(GTK_FIXED(fixed_), notebook_, 21, 85);
   const char* pageNames[] = {"Options", "Exit Conditions", "Readme"};
@@ -157,18 +157,18 @@ void GtkConfigFormView::BuildForm() {
     pages_[i] = i == 2 ? gtk_scrolled_window_new(nullptr, nullptr) : gtk_fixed_new();
     gtk_notebook_append_page(GTK_NOTEBOOK(notebook_), pages_[i], gtk_label_new(pageNames[i]));
   }
-  BuildOptionsPage(pages_[IndexOf(ConfigPage::TabSheet1)]);
-  BuildExitPage(pages_[IndexOf(ConfigPage::TabSheet4)]);
-  BuildReadmePage(pages_[IndexOf(ConfigPage::TabSheet2)]);
+  BuildOptionsPage(pages_[IndexOf(ConfigPage::OptionsPage)]);
+  BuildExitPage(pages_[IndexOf(ConfigPage::ExitConditionsPage)]);
+  BuildReadmePage(pages_[IndexOf(ConfigPage::ReadmePage)]);
 
-  GtkWidget* ok = gtk_button_new_with_mnemonic(GtkMnemonicText("&OK").c_str());  // _BtnOK
+  GtkWidget* ok = gtk_button_new_with_mnemonic(GtkMnemonicText("&OK").c_str());
   gtk_widget_set_size_request(ok, 73, 25);
   gtk_fixed_put(GTK_FIXED(fixed_), ok, 257, 297);
   g_signal_connect(ok, "clicked", G_CALLBACK(OnOk), this);
   gtk_widget_set_can_default(ok, TRUE);
   gtk_window_set_default(GTK_WINDOW(window_), ok);
 
-  GtkWidget* cancel = gtk_button_new_with_mnemonic(GtkMnemonicText("&Cancel").c_str());  // Button1
+  GtkWidget* cancel = gtk_button_new_with_mnemonic(GtkMnemonicText("&Cancel").c_str());
   gtk_widget_set_size_request(cancel, 73, 25);
   gtk_fixed_put(GTK_FIXED(fixed_), cancel, 341, 297);
   g_signal_connect(cancel, "clicked", G_CALLBACK(OnCancel), this);
@@ -176,21 +176,21 @@ void GtkConfigFormView::BuildForm() {
   // The maker's credit: the address follows "- Powered by" whatever width the font gives it.
   GtkWidget* credit = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 3);
   gtk_fixed_put(GTK_FIXED(fixed_), credit, 25, 300);
-  AddLabel(ConfigLabel::_Textondrix, credit, 25, 300, -1, 0.0f);
-  gtk_label_set_text(GTK_LABEL(labels_[IndexOf(ConfigLabel::_Textondrix)].label), "- Powered by");
-  AddAttributes(labels_[IndexOf(ConfigLabel::_Textondrix)].label,
+  AddLabel(ConfigLabel::PoweredByLabel, credit, 25, 300, -1, 0.0f);
+  gtk_label_set_text(GTK_LABEL(labels_[IndexOf(ConfigLabel::PoweredByLabel)].label), "- Powered by");
+  AddAttributes(labels_[IndexOf(ConfigLabel::PoweredByLabel)].label,
                 {pango_attr_foreground_new(kGrey.r, kGrey.g, kGrey.b)});
-  AddLabel(ConfigLabel::_TextWebsite, credit, 90, 300, -1, 0.0f);
-  gtk_label_set_text(GTK_LABEL(labels_[IndexOf(ConfigLabel::_TextWebsite)].label),
+  AddLabel(ConfigLabel::MakerWebsiteLabel, credit, 90, 300, -1, 0.0f);
+  gtk_label_set_text(GTK_LABEL(labels_[IndexOf(ConfigLabel::MakerWebsiteLabel)].label),
                      std::string(TDistributeConfigForm::kMakerText).c_str());
   AddAttributes(
-      labels_[IndexOf(ConfigLabel::_TextWebsite)].label,
+      labels_[IndexOf(ConfigLabel::MakerWebsiteLabel)].label,
       {pango_attr_foreground_new(kGrey.r, kGrey.g, kGrey.b), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE)});
-  SetHandCursor(ConfigLabel::_TextWebsite);
+  SetHandCursor(ConfigLabel::MakerWebsiteLabel);
 }
 
 void GtkConfigFormView::BuildOptionsPage(GtkWidget* page) {
-  GtkWidget* transition = AddFrame(page, "Transition Setting", 14, 15, 223, 102);  // FlatGroupBox5
+  GtkWidget* transition = AddFrame(page, "Transition Setting", 14, 15, 223, 102);
   AddPlainLabel(transition, "Background Color: ", 8, 8);
   BuildColourBox(transition, 110, 3, 104);
   AddPlainLabel(transition, "Redraw interval (sec):", 8, 36);
@@ -199,7 +199,7 @@ void GtkConfigFormView::BuildOptionsPage(GtkWidget* page) {
   AddSpin(ConfigSpin::SpeedEdit, transition, 134, 57, 80);
 
   // "Image Size" stops where "Image Sequence" begins, so the two boxes do not overlap.
-  GtkWidget* size = AddFrame(page, "Image Size", 252, 15, 121, 78);  // FlatGroupBox1
+  GtkWidget* size = AddFrame(page, "Image Size", 252, 15, 121, 78);
   GtkWidget* first = AddToggle(ConfigToggle::OptimizationRadio, size, nullptr, "Optimization", 8, 2, 105);
   AddToggle(ConfigToggle::OriginalRadio, size, first, "Original Size", 8, 20, 105);
   AddToggle(ConfigToggle::StretchRadio, size, first, "Stretch to Screen", 8, 38, 105);
@@ -207,7 +207,7 @@ void GtkConfigFormView::BuildOptionsPage(GtkWidget* page) {
   gtk_widget_set_no_show_all(noImageSizeRadio_, TRUE);
   gtk_fixed_put(GTK_FIXED(size), noImageSizeRadio_, 0, 0);
 
-  GtkWidget* sequence = AddFrame(page, "Image Sequence", 252, 95, 121, 66);  // FlatGroupBox2
+  GtkWidget* sequence = AddFrame(page, "Image Sequence", 252, 95, 121, 66);
   GtkWidget* normal = AddToggle(ConfigToggle::NormalizeRadio, sequence, nullptr, "Normalize", 8, 2, 105);
   AddToggle(ConfigToggle::RandomizeRadio, sequence, normal, "Shuffle", 8, 20, 105);
 
@@ -220,7 +220,7 @@ void GtkConfigFormView::BuildOptionsPage(GtkWidget* page) {
 }
 
 void GtkConfigFormView::BuildExitPage(GtkWidget* page) {
-  GtkWidget* group = AddFrame(page, "Saver Exit Conditions", 14, 15, 359, 84);  // FlatGroupBox6
+  GtkWidget* group = AddFrame(page, "Saver Exit Conditions", 14, 15, 359, 84);
   AddToggle(ConfigToggle::MouseMoveCheck, group, nullptr, "Mouse Move Event", 10, 4, 330);
   AddToggle(ConfigToggle::MousePressCheck, group, nullptr, "Mouse Button Press", 10, 24, 330);
   AddToggle(ConfigToggle::KeyboardCheck, group, nullptr, "Keyboard Button Press", 10, 44, 330);
@@ -229,7 +229,7 @@ void GtkConfigFormView::BuildExitPage(GtkWidget* page) {
 }
 
 void GtkConfigFormView::BuildReadmePage(GtkWidget* page) {
-  // memo1: plain text the user may edit; nothing typed there is kept.
+  // The read-me box: plain text the user may edit; nothing typed there is kept.
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(page), GTK_POLICY_ALWAYS, GTK_POLICY_ALWAYS);
   gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(page), FALSE);
   readmeView_ = gtk_text_view_new();
@@ -508,18 +508,18 @@ gboolean GtkConfigFormView::OnLabelPress(GtkWidget* widget, GdkEventButton* even
   auto* view = static_cast<GtkConfigFormView*>(self);
   if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY || !view->presenter_) return FALSE;
   const auto label = ConfigLabel(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), kLabelKey)));
-  view->presenter_->_TextWebsiteClick(label);
+  view->presenter_->LinkLabelClick(label);
   return TRUE;
 }
 
 void GtkConfigFormView::OnOk(GtkButton*, gpointer self) {
   auto* view = static_cast<GtkConfigFormView*>(self);
-  if (view->presenter_) view->presenter_->_BtnOKClick();
+  if (view->presenter_) view->presenter_->OkClick();
 }
 
 void GtkConfigFormView::OnCancel(GtkButton*, gpointer self) {
   auto* view = static_cast<GtkConfigFormView*>(self);
-  if (view->presenter_) view->presenter_->Button1Click();
+  if (view->presenter_) view->presenter_->CancelClick();
 }
 
 void GtkConfigFormView::OnDestroy(GtkWidget*, gpointer self) {
@@ -528,10 +528,10 @@ void GtkConfigFormView::OnDestroy(GtkWidget*, gpointer self) {
   if (gtk_main_level() > 0) gtk_main_quit();
 }
 
-gboolean GtkConfigFormView::OnDrawShape(GtkWidget* widget, cairo_t* cr, gpointer) {
+gboolean GtkConfigFormView::OnDrawTitleFrame(GtkWidget* widget, cairo_t* cr, gpointer) {
   const int width = gtk_widget_get_allocated_width(widget);
   const int height = gtk_widget_get_allocated_height(widget);
-  cairo_set_source_rgb(cr, kShapeRed, kShapeGreen, kShapeBlue);
+  cairo_set_source_rgb(cr, kTitleFrameRed, kTitleFrameGreen, kTitleFrameBlue);
   cairo_set_line_width(cr, 1.0);
   cairo_rectangle(cr, 0.5, 0.5, width - 1.0, height - 1.0);
   cairo_stroke(cr);

@@ -77,7 +77,7 @@ class GtkConfigFormView final : public ConfigFormView {
   static void OnOk(GtkButton* button, gpointer self);
   static void OnCancel(GtkButton* button, gpointer self);
   static void OnDestroy(GtkWidget* widget, gpointer self);
-  static gboolean OnDrawShape(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static gboolean OnDrawTitleFrame(GtkWidget* widget, cairo_t* cr, gpointer self);
 
   TDistributeConfigForm* presenter_ = nullptr;
   int quietDepth_ = 0;  // > 0 while this view changes controls for the presenter

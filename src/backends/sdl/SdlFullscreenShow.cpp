@@ -84,7 +84,7 @@ bool RunFullscreenShowSdl() {
       events.SetHandler([&](const SDL_Event& event) {
         if (const auto message = FormMessageOf(event)) {
           bool handled = false;
-          form.ApplicationEvents1Message(*message, handled);
+          form.ApplicationEventsMessage(*message, handled);
           return;  // the stage takes no input of its own
         }
         if (event.type == SDL_QUIT) {
