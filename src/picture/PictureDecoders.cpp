@@ -1,9 +1,5 @@
 #include "picture/PictureDecoders.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +7,7 @@
 #include <utility>
 
 #include "platform/system/FileSystem.h"
+#include "platform/system/WholeFile.h"
 
 namespace tavrel {
 
@@ -64,51 +61,12 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view ext) {
   return std::nullopt;
 }
 
-namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-[[noreturn]] void failRead(const std::string& fileName, const std::string& what) {
-  throw PictureError("cannot read picture file \"" + fileName + "\": " + what);
-}
-
-}  // namespace
-
 std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
-  // O_NONBLOCK: a FIFO named like a picture must not hang the show in open().
-  FileDescriptor file(::open(SystemPath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) failRead(fileName, std::strerror(errno));
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) failRead(fileName, std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) failRead(fileName, "not a regular file");
-  if (info.st_size > MaxPictureFileBytes) {
-    failRead(fileName, "larger than " + std::to_string(MaxPictureFileBytes) + " bytes");
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failRead(fileName, std::strerror(errno));
-    }
-    if (n == 0) break;  // the file shrank while we read it: the decoder sees truncated data
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
-  return bytes;
+  // A listed path is written the Windows way: "\" separates folders as "/" does.
+  WholeFile file = ReadWholeFile(SystemPath(fileName), MaxPictureFileBytes);
+  if (!file.Error.empty()) throw PictureError("cannot read picture file \"" + fileName + "\": " + file.Error);
+  // A file that shrank while it was read gives fewer bytes: the decoder sees truncated data.
+  return std::move(file.Bytes);
 }
 
 void LoadJpegBitmap(Bitmap& bitmap, const std::string& fileName) {

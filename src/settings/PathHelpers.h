@@ -12,15 +12,9 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/system/FileSystem.h"  // kFolderSeparator
 
 namespace tavrel {
-
-// The separator this system's own folder names end in.
-#ifdef _WIN32
-inline constexpr char kFolderSeparator = '\\';
-#else
-inline constexpr char kFolderSeparator = '/';
-#endif
 
 bool IsFolderSeparator(char c);
 // True when the last character of `path` is "\" or "/".

@@ -1,15 +1,11 @@
 #include "stage/ScrambledPicture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "picture/PictureDecoders.h"
+#include "platform/system/TempFile.h"
 
 namespace tavrel {
 namespace {
@@ -18,30 +14,12 @@ void complementBytes(std::vector<std::uint8_t>& bytes) {
   for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(~b);
 }
 
-// Creates `path` new (O_EXCL: an existing file or link of that name is left alone; O_NOFOLLOW
-// for good measure) and writes all of `bytes`. A partly written file is removed again.
-bool writeNewFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool closed = ::close(fd) == 0;
-  if (done == bytes.size() && closed) return true;
-  ::unlink(path.c_str());
-  return false;
-}
-
 }  // namespace
 
 bool ComplementFile(const std::string& source, const std::string& target) {
   std::vector<std::uint8_t> bytes = ReadPictureFile(source);
   complementBytes(bytes);
-  return writeNewFile(target, bytes);
+  return WriteNewFile(target, bytes);
 }
 
 void LoadScrambledPicture(PreparationStage& stage, Bitmap& picture, const std::string& fileName,
@@ -55,9 +33,9 @@ void LoadScrambledPicture(PreparationStage& stage, Bitmap& picture, const std::s
     return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
                                                                                    : fileName.substr(dot);
   }();
-  if (writeNewFile(temporary, bytes)) {
+  if (WriteNewFile(temporary, bytes)) {
     LoadPictureFile(stage, picture, temporary);
-    ::unlink(temporary.c_str());  // ours: made above with O_EXCL
+    RemoveFile(temporary);  // ours: WriteNewFile made it new
     return;
   }
   LoadPictureBytes(stage, picture, bytes, fileName);

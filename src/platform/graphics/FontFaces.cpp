@@ -1,6 +1,5 @@
 #include "platform/graphics/FontFaces.h"
 
-#include <fontconfig/fontconfig.h>
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -18,44 +17,8 @@ namespace {
 // changing, and the old ones are not worth keeping.
 constexpr std::size_t MaxCachedFaces = 16;
 
-// Name, bold, italic, size: fontconfig is asked once per description.
+// Name, bold, italic, size: the font catalogue is asked once per description.
 using FaceKey = std::tuple<std::string, bool, bool, std::int32_t>;
-
-struct ChosenFile {
-  std::string path;
-  int index = 0;
-  bool bold = false;    // the chosen face is bold already
-  bool italic = false;  // ... italic or oblique already
-};
-
-ChosenFile chooseFile(const Font& font) {
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) throw FontError("fontconfig: out of memory");
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, font.Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, font.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) throw FontError("fontconfig found no font at all for \"" + font.Name + "\"");
-  ChosenFile chosen;
-  FcChar8* file = nullptr;
-  int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-    chosen.path = reinterpret_cast<const char*>(file);
-  }
-  FcPatternGetInteger(match, FC_INDEX, 0, &chosen.index);
-  FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-  FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-  FcPatternDestroy(match);
-  if (chosen.path.empty()) throw FontError("fontconfig gave no font file for \"" + font.Name + "\"");
-  chosen.bold = weight >= FC_WEIGHT_DEMIBOLD;
-  chosen.italic = slant != FC_SLANT_ROMAN;
-  return chosen;
-}
 
 std::int32_t ceilPixels(double fontUnits, double pixelsPerUnit) {
   return static_cast<std::int32_t>(std::ceil(fontUnits * pixelsPerUnit - 1e-6));
@@ -143,17 +106,17 @@ class FaceCache {
       library_ = nullptr;
       throw FontError("FreeType cannot start");
     }
-    const ChosenFile chosen = chooseFile(font);
+    const FontFile chosen = FindFontFile(font);
     auto entry = std::unique_ptr<FontFace, FaceCloser>(new FontFace);
-    if (FT_New_Face(library_, chosen.path.c_str(), chosen.index, &entry->Face) != 0) {
+    if (FT_New_Face(library_, chosen.Path.c_str(), chosen.Index, &entry->Face) != 0) {
       entry->Face = nullptr;
-      throw FontError("FreeType cannot open font file \"" + chosen.path + "\"");
+      throw FontError("FreeType cannot open font file \"" + chosen.Path + "\"");
     }
-    entry->File = chosen.path;
+    entry->File = chosen.Path;
     const std::int32_t em = emPixels(font, entry->Face);
-    setSize(entry->Face, em, chosen.path);
-    entry->EmboldenGlyphs = font.Bold && !chosen.bold;
-    entry->SlantGlyphs = font.Italic && !chosen.italic;
+    setSize(entry->Face, em, chosen.Path);
+    entry->EmboldenGlyphs = font.Bold && !chosen.Bold;
+    entry->SlantGlyphs = font.Italic && !chosen.Italic;
     measureFace(*entry, em);
     if (faces_.size() >= MaxCachedFaces) faces_.clear();
     return *faces_.emplace(key, std::move(entry)).first->second;

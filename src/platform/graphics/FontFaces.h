@@ -1,4 +1,4 @@
-// Opened FreeType faces for Font descriptions, found through fontconfig and kept for reuse.
+// Opened FreeType faces for Font descriptions, found through FindFontFile and kept for reuse.
 //
 // Internal to text drawing (TextDrawing.cpp): callers outside platform/graphics use Font and the
 // functions of TextDrawing.h. FaceFor returns a face sized for the font, with its vertical
@@ -15,18 +15,13 @@
 #include <string>
 
 #include "platform/graphics/Font.h"
+#include "platform/graphics/FontLookup.h"  // FontError
 
 namespace tavrel {
 
-// No face could be found or opened for a font; the message names the font and the reason.
-class FontError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct FontFace {
   FT_Face Face = nullptr;
-  std::string File;               // the font file fontconfig chose
+  std::string File;               // the font file the font catalogue chose
   bool EmboldenGlyphs = false;    // bold asked for, the face is not bold
   bool SlantGlyphs = false;       // italic asked for, the face is upright
   std::int32_t Ascent = 0;        // pixels above the baseline a line takes
@@ -39,7 +34,7 @@ struct FontFace {
 
 std::mutex& FontFacesLock();
 
-// Throws FontError when fontconfig finds no face or FreeType cannot open it.
+// Throws FontError when the font catalogue finds no face or FreeType cannot open it.
 const FontFace& FaceFor(const Font& font);
 
 }  // namespace tavrel

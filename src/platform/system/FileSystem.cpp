@@ -1,11 +1,5 @@
 #include "platform/system/FileSystem.h"
 
-#include <cstdlib>
-#include <dirent.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace tavrel {
 
 std::string SystemPath(std::string path) {
@@ -13,58 +7,6 @@ std::string SystemPath(std::string path) {
     if (c == '\\') c = '/';
   }
   return path;
-}
-
-bool FileExists(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && stat(SystemPath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-bool FolderExists(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && stat(SystemPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::vector<std::string> ListFolderFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  std::string base = SystemPath(folder);
-  DIR* dir = opendir(base.empty() ? "." : base.c_str());
-  if (dir == nullptr) return names;
-  if (!base.empty() && base.back() != '/') base += '/';
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    // A link is judged by what it points at; a dangling link or a link loop is not a file
-    // anyone can open, so it is left out like a folder.
-    const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-    if (maybeFolder) {
-      struct stat info {};
-      if (stat((base + name).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    }
-    names.push_back(name);
-  }
-  closedir(dir);
-  return names;
-}
-
-std::string RunningProgramPath() {
-  std::string path(4096, '\0');
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
-  path.resize(static_cast<std::size_t>(length));
-  return path;
-}
-
-std::string UserConfigFolder() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') {
-    if (const passwd* user = getpwuid(getuid()); user != nullptr) home = user->pw_dir;
-  }
-  if (home == nullptr || home[0] == '\0') return {};
-  std::string folder = home;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder + "/.config";
 }
 
 }  // namespace tavrel

@@ -1,4 +1,5 @@
-// File search and existence tests, as the saver's catalogue needs them.
+// File search and existence tests, as the saver's catalogue needs them. SystemPath is the same
+// everywhere; the rest is the operating system's (platform/os/<system>/FileSystem.cpp).
 //
 // Paths in settings files are written on Windows, so every function here reads "\" as a folder
 // separator like "/" (SystemPath). A file whose name holds a backslash cannot be named this way.
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace tavrel {
+
+// The separator this system's own folder names end in ("/", or "\" on Windows).
+extern const char kFolderSeparator;
 
 // `path` with every "\" turned into "/", the form the system's file calls take.
 std::string SystemPath(std::string path);
@@ -21,10 +25,11 @@ bool FolderExists(const std::string& path);
 // system lists them; "." and ".." never appear. A folder that cannot be read gives no names.
 std::vector<std::string> ListFolderFiles(const std::string& folder);
 
-// The full path of the running program (from /proc/self/exe); empty when it cannot be read.
+// The full path of the running program; empty when it cannot be read.
 std::string RunningProgramPath();
 
-// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config; without a trailing "/".
+// The user's configuration folder ($XDG_CONFIG_HOME, or ~/.config, on POSIX); without a
+// trailing separator.
 std::string UserConfigFolder();
 
 }  // namespace tavrel

@@ -1,11 +1,7 @@
 #include "platform/system/ProfileFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/system/AtomicFile.h"
+#include "platform/system/WholeFile.h"
 
 namespace tavrel {
 namespace {
@@ -39,34 +35,6 @@ int HexDigit(char c) {
 }
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// The whole file; a folder, a device or pipe, an unreadable file or a read error mid-way gives
-// nothing, since only what was read whole is certain.
-std::string ReadFileBytes(const std::string& path) {
-  // O_NONBLOCK: opening a pipe that no one writes must not hang the start.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  std::string bytes;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return {};
-  }
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      bytes.clear();
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  return bytes;
-}
 
 }  // namespace
 
@@ -115,7 +83,12 @@ bool ParseProfileInteger(std::string_view text, std::int32_t& out) {
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) { Parse({}); }
 
-ProfileFile ProfileFile::Open(const std::string& path) { return FromText(path, ReadFileBytes(path)); }
+// A folder, a device or pipe, an unreadable file or a read error mid-way gives an empty store,
+// since only what was read whole is certain.
+ProfileFile ProfileFile::Open(const std::string& path) {
+  const WholeFile file = ReadWholeFile(path);
+  return FromText(path, std::string_view(reinterpret_cast<const char*>(file.Bytes.data()), file.Bytes.size()));
+}
 
 ProfileFile ProfileFile::FromText(std::string path, std::string_view bytes) {
   ProfileFile file(std::move(path));

@@ -1,8 +1,9 @@
-// A stand-in for the machine's registry, for the few values the saver looks up there.
+// The machine's registry, for the few values the saver looks up there.
 //
-// The values live in an INI file, <config>/tavrel/registry.ini, where <config> is
-// $XDG_CONFIG_HOME or ~/.config. A registry key is a section named by its root and path
-// (upper or lower case alike), and its default value is the entry "@":
+// Where the system has no registry (platform/os/posix/Registry.cpp), an INI file stands in for
+// it: <config>/tavrel/registry.ini, where <config> is UserConfigFolder(). A registry key is a
+// section named by its root and path (upper or lower case alike), and its default value is the
+// entry "@":
 //
 //   [HKEY_LOCAL_MACHINE\Software\Pellumar\My Saver]
 //   @=/opt/my-saver
@@ -15,7 +16,8 @@
 
 namespace tavrel {
 
-// The registry file in use: <config>/tavrel/registry.ini; empty when there is no config folder.
+// The file standing in for the registry: <config>/tavrel/registry.ini; empty when there is no
+// config folder.
 std::string RegistryFilePath();
 
 // The default value of the key `root` + "\" + `path` (a leading "\" of `path` is ignored), or

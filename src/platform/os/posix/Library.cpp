@@ -1,3 +1,5 @@
+// Run-time libraries on POSIX: dlopen, with names mapped to the shared-library form
+// (Library.h) and searched beside the program first.
 #include "platform/system/Library.h"
 
 #include <dlfcn.h>

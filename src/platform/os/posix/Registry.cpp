@@ -1,3 +1,5 @@
+// POSIX systems have no registry: an INI file in the user's configuration folder, read by the
+// profile-string rules, stands in for it (Registry.h shows its layout).
 #include "platform/system/Registry.h"
 
 #include "platform/system/FileSystem.h"

@@ -1,3 +1,6 @@
+// The single-instance lock on POSIX: an advisory lock (flock) on a file named after the lock name
+// and the user id, in $XDG_RUNTIME_DIR (a folder of the user's own) or else in /tmp. Closing the
+// only descriptor, which the end of the process does too, releases it.
 #include "platform/system/SingleInstanceLock.h"
 
 #include <cerrno>
@@ -7,6 +10,14 @@
 #include <unistd.h>
 
 namespace tavrel {
+
+struct SingleInstanceLock::Hold {
+  explicit Hold(int descriptor) : fd(descriptor) {}
+  ~Hold() { close(fd); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+  int fd;
+};
 
 SingleInstanceLock::SingleInstanceLock(std::string name, std::string folder) {
   if (folder.empty()) {
@@ -20,7 +31,7 @@ SingleInstanceLock::SingleInstanceLock(std::string name, std::string folder) {
 SingleInstanceLock::~SingleInstanceLock() { Release(); }
 
 SingleInstanceLock::Outcome SingleInstanceLock::Acquire() {
-  if (fd_ >= 0) return Outcome::Acquired;
+  if (hold_) return Outcome::Acquired;
   // O_NOFOLLOW: in a shared folder such as /tmp, a link planted under our name is refused.
   const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Outcome::Unavailable;
@@ -30,14 +41,10 @@ SingleInstanceLock::Outcome SingleInstanceLock::Acquire() {
     close(fd);
     return held ? Outcome::HeldElsewhere : Outcome::Unavailable;
   }
-  fd_ = fd;
+  hold_ = std::make_unique<Hold>(fd);
   return Outcome::Acquired;
 }
 
-void SingleInstanceLock::Release() {
-  if (fd_ < 0) return;
-  close(fd_);  // closing the only descriptor releases the flock
-  fd_ = -1;
-}
+void SingleInstanceLock::Release() { hold_.reset(); }
 
 }  // namespace tavrel

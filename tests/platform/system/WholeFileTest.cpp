@@ -1,0 +1,46 @@
+// Reading a whole file: regular files only, never waiting on a pipe, within a size limit.
+#include "platform/system/WholeFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/TestFolder.h"
+
+namespace tavrel {
+namespace {
+
+std::string Text(const WholeFile& file) { return std::string(file.Bytes.begin(), file.Bytes.end()); }
+
+TEST(ReadWholeFile, ReadsARegularFileWhole) {
+  test::TestFolder folder;
+  const std::string bytes("line one\r\n\0\xff line two", 20);
+  const WholeFile file = ReadWholeFile(folder.Write("settings.002", bytes));
+  EXPECT_EQ(file.Error, "");
+  EXPECT_EQ(Text(file), bytes);
+  EXPECT_EQ(ReadWholeFile(folder.Write("empty", "")).Error, "");
+}
+
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  test::TestFolder folder;
+  EXPECT_EQ(ReadWholeFile(folder.MakeFolder("pictures")).Error, "not a regular file");
+  // Nobody writes this pipe: opening it for reading must not wait for a writer.
+  ASSERT_EQ(mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+  EXPECT_EQ(ReadWholeFile(folder / "pipe.jpg").Error, "not a regular file");
+  const WholeFile missing = ReadWholeFile(folder / "missing.jpg");
+  EXPECT_NE(missing.Error, "");
+  EXPECT_TRUE(missing.Bytes.empty());
+}
+
+TEST(ReadWholeFile, RefusesAFileLargerThanTheLimit) {
+  test::TestFolder folder;
+  const std::string path = folder.Write("ten", "0123456789");
+  const WholeFile refused = ReadWholeFile(path, 9);
+  EXPECT_EQ(refused.Error, "larger than 9 bytes");
+  EXPECT_TRUE(refused.Bytes.empty());
+  EXPECT_EQ(Text(ReadWholeFile(path, 10)), "0123456789");
+}
+
+}  // namespace
+}  // namespace tavrel
