@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "music/MusicPlaylist.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
 #include "settings/Catalogue.h"
 #include "settings/PathHelpers.h"
@@ -31,10 +30,8 @@ constexpr std::array<TransitionSpeed, 5> kSpeeds{{
 constexpr std::uint32_t kFirstTickMs = 100;
 constexpr int kMaxShuffleRedraws = 300;
 
-bool IsExistingFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
+// A listed path is written the Windows way ("\" separates folders too); FileExists reads it so.
+bool IsExistingFile(const std::string& path) { return !path.empty() && FileExists(path); }
 
 }  // namespace
 
@@ -111,10 +108,13 @@ void TRunTavrelscreen::ApplySettings() {
   stage.CaptionFont.StrikeOut = s.FontStrikeout;
 
   stage.BackFill = 0;
-  if (!preview_ && !s.Back_Mode_UseColor && IsExistingFile(s.Back_Image_Filename)) {
+  // The background picture is looked for as a listed picture is: where it says, else by its name
+  // beside the program or in the install folder's samples (a "C:\..." path from the builder).
+  std::string backImage = s.Back_Image_Filename;
+  if (!preview_ && !s.Back_Mode_UseColor && ResolveContentPath(backImage) && IsExistingFile(backImage)) {
     try {
       if (!stage.BackFillPicture) stage.BackFillPicture = std::make_unique<PictureHolder>();
-      LoadGraphicFile(stage, *stage.BackFillPicture, s.Back_Image_Filename);
+      LoadGraphicFile(stage, *stage.BackFillPicture, backImage);
       stage.BackFill = s.Back_Image_UseTiled ? 1 : 2;
     } catch (...) {
       stage.BackFill = 0;

@@ -84,6 +84,12 @@ LoadedGraphic loadGraphic(const PreparationStage& stage, Bitmap& holder, std::sp
     case PictureFormat::Png:
       holder = DecodePngPicture(bytes, stage.Color);
       break;
+    case PictureFormat::Webp:
+      holder = DecodeWebpPicture(bytes, stage.Color);
+      break;
+    case PictureFormat::Heif:
+      holder = DecodeHeifPicture(bytes, stage.Color);
+      break;
   }
   return {{holder.width(), holder.height()}, holder.rect()};
 }

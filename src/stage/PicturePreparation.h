@@ -81,8 +81,9 @@ void LoadPictureBytes(PreparationStage& stage, Bitmap& picture, std::span<const 
                       const std::string& fileName) noexcept;
 
 // Reads a file into `holder` by the upper-cased extension of its name: ".JPG" and ".JPEG" as JPEG,
-// ".GIF" as GIF (first image), ".BMP" and ".PNG" by the picture holder's own loader; any other
-// extension is refused. GIF and PNG are flattened onto the stage's Color. `holder` is replaced only
+// ".GIF" as GIF (first image), ".BMP", ".PNG", ".WEBP", ".HEIC" and ".HEIF" by the picture holder's
+// own loader; any other extension is refused. GIF, PNG, WebP and HEIF are flattened onto the
+// stage's Color. Every picture comes upright (PictureDecoders.h). `holder` is replaced only
 // on success. Returns the picture's size. Throws PictureError naming the file.
 PictureSize LoadGraphicFile(const PreparationStage& stage, Bitmap& holder, const std::string& fileName);
 

@@ -337,6 +337,60 @@ TEST_F(SlideshowTest, BackgroundPictureFillsBehindASmallPictureButNotInThePrevie
   }
 }
 
+// Every path the show opens is taken as the catalogue takes it: "\\" and "/" both separate folders,
+// and a drive is dropped, the name then found beside the program or in the install folder.
+TEST_F(SlideshowTest, PathFormsReachTheScreenAsTheCatalogueReadsThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> pictureFiles;  // made red, 40 x 30, relative to the folder
+    std::string pictureEntry;               // the [Pictures] key; "{}" stands for the folder
+    std::string backImage;                  // Back_Image_Filename; "{}" stands for the folder
+    std::string backFile;                   // made blue, 8 x 8, when not empty
+  } cases[] = {
+      {"a drive path, found beside the program", {"y.bmp"}, "C:\\x\\y.bmp", "", ""},
+      {"a relative path with backslashes", {"sub/y.bmp"}, "sub\\y.bmp", "", ""},
+      {"an absolute folder ending in a backslash", {"dir/y.bmp"}, "{}dir\\", "", ""},
+      {"a background beside the install folder", {"y.bmp"}, "y.bmp", "background\\sky.bmp", "builder/background/sky.bmp"},
+      {"a background with a drive, found beside the program", {"y.bmp"}, "y.bmp", "C:\\Art\\sky.bmp", "sky.bmp"},
+      {"a background by a Windows path to this folder", {"y.bmp"}, "y.bmp", "{}art\\sky.bmp", "art/sky.bmp"},
+  };
+  const fs::path before = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "config/tavrel");
+    std::ofstream(Path("config/tavrel/registry.ini"))
+        << "[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\saver]\n@=" << Path("builder") << "\n";
+    for (const std::string& file : c.pictureFiles) {
+      fs::create_directories((folder_ / file).parent_path());
+      Picture(file, kRed, 40, 30);
+    }
+    if (!c.backFile.empty()) {
+      fs::create_directories((folder_ / c.backFile).parent_path());
+      Picture(c.backFile, kBlue, 8, 8);
+    }
+    const auto expand = [&](std::string text) {
+      if (const auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, folder_.string() + "/");
+      return text;
+    };
+    fs::current_path(folder_);  // relative entries are taken from the current folder
+    std::string set = kQuick;
+    if (!c.backImage.empty()) set += "Back_Mode_UseColor=0\nBack_Image_UseTiled=1\nBack_Image_Filename=" + expand(c.backImage) + "\n";
+    Load(set, expand(c.pictureEntry) + "=1\n");
+    ASSERT_EQ(Settings().PictureList.size(), 1u);
+    Run();
+    NextPicture();
+    fs::current_path(before);
+    EXPECT_EQ(CentreOnScreen(), kRed);
+    EXPECT_EQ(driver_->Stage().BackFill, c.backFile.empty() ? 0 : 1);
+    if (!c.backFile.empty()) {
+      EXPECT_EQ(window_->Surface().pixel(2, 2), kBlue);
+    }
+    driver_.reset();
+    ResetSaverData();
+  }
+}
+
 TEST_F(SlideshowTest, ClosingDuringAThreadedTransitionStopsItWithoutRearmingTheTimer) {
   Picture("a.bmp", kRed);
   Picture("b.bmp", kGreen);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace tavrel {
 
@@ -16,8 +17,14 @@ std::uint32_t Random(std::uint32_t n);
 // The same draw from `state` instead of the process-wide state.
 std::uint32_t RandomFrom(std::uint32_t& state, std::uint32_t n);
 
-// Sets the state to the milliseconds since midnight of the current UTC time.
+// Sets the state to the milliseconds since midnight of the current UTC time, or to what the clock
+// given to SetRandomizeClock says.
 void Randomize();
+
+// Makes Randomize read `clock` instead of the time of day (empty: the time of day again). A tool
+// that renders a show on a virtual clock gives its seed plus the virtual time, so the same
+// command renders the same show on every run.
+void SetRandomizeClock(std::function<std::uint32_t()> clock);
 
 std::uint32_t RandomSeed();
 void SetRandomSeed(std::uint32_t state);
