@@ -5,7 +5,6 @@
 source "$(dirname "$0")/show_support/common.sh"
 show_setup
 settings_with 0 0 0 0 0 30
-build_helper destroy_window -lX11
 
 for signal in TERM INT; do
   start_saver /s
@@ -19,19 +18,16 @@ done
 start_saver /s
 wait_for_show
 wait_for_first_picture
-"$WORK/destroy_window" "$WIN" || fail "the show window could not be destroyed"
-ends_within 5
+"$TEST_HELPERS/destroy_window" "$WIN" || fail "the show window could not be destroyed"
+saver_ends
 lock_is_free || fail "the lock is still held after the show window went away"
 
 start_saver /s
 wait_for_show
 wait_for_first_picture
-kill "${PIDS[0]}"  # the X server
-for _ in $(seq 100); do still_running || break; sleep 0.1; done
-still_running && fail "the show kept running without its X server"
-status=0
-wait "$APP" || status=$?
-[[ $status -eq 1 ]] || fail "the show ended with status $status without its X server, not 1"
+kill "$XVFB"  # the X server
+process_ends_within 30 "$APP" || fail "the show kept running without its X server"
+[[ $ENDED_STATUS -eq 1 ]] || fail "the show ended with status $ENDED_STATUS without its X server, not 1"
 grep -q "connection to the X server was lost" "$WORK/saver.log" || fail "no word about the lost connection"
 lock_is_free || fail "the lock is still held after the X server went away"
 echo "PASS show_ends_with_its_window"

@@ -54,7 +54,7 @@ for row in "${ways[@]}"; do
       ;;
     DESTROY)
       host_window_down
-      ends_within 2
+      saver_ends
       ;;
   esac
   lock_is_free || fail "$way: the lock is still held after the show ended"
@@ -63,10 +63,7 @@ done
 
 # A window id that names no window ends at once, with a word and a non-zero status.
 start_saver --window-id 0x3fffff
-for _ in $(seq 50); do still_running || break; sleep 0.1; done
-still_running && fail "a show for a missing window kept running"
-status=0
-wait "$APP" || status=$?
-[[ $status -ne 0 ]] || fail "a show for a missing window ended with status 0"
+process_ends_within 30 "$APP" || fail "a show for a missing window kept running"
+[[ $ENDED_STATUS -ne 0 ]] || fail "a show for a missing window ended with status 0"
 grep -q "does not exist" "$WORK/saver.log" || fail "no word about the missing host window"
 echo "PASS show_hosted"

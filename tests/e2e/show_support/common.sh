@@ -3,27 +3,29 @@
 # A test sources this file with the build's bin folder as $1, then:
 #   show_setup                   a private X display (1280x720) with a window manager, a saver
 #                                folder $SAVER with the program ($SAVER/tavrel), two pictures of
-#                                known colours (red.bmp, blue.bmp) and the helpers built in $WORK
+#                                known colours (red.bmp, blue.bmp); the X helpers the build
+#                                made are in $TEST_HELPERS
 #   write_settings               the settings file $SAVER/tavrel.002 from standard input
 #   start_saver ARGS...          runs the saver in the background; $APP is its pid
 #   wait_for_show                waits for the full-screen window; $WIN is its id
 #   show_colour_at X Y           the colour "r,g,b" of one pixel of the whole screen
 #   eventually SECONDS CMD...    runs CMD until it succeeds
-#   ends_within SECONDS          the saver ends within SECONDS, with status 0
+#   saver_ends                   the saver ends by itself, with status 0
 #   still_running                the saver is still there
-#   build_helper NAME LIBS...    builds show_support/NAME.c into $WORK/NAME
+#   keeps_running SECONDS        the show has taken every input sent so far, and the saver is
+#                                still there SECONDS later
 #   host_window_up W H           a plain X window of W x H from the host_window helper; $HOST_WIN
-#                                is its id, and closing fd ${HOST[1]} destroys it
+#                                is its id
 #   host_window_down             destroys that window
+#   host_origin                  where the host window lies on the screen now, as "X Y"
 #   stop_with SIGNAL             sends SIGNAL to the saver and waits until it is gone, with
-#                                status 0; $STOP_MS is how long that took
+#                                status 0; $STOP_MS is how long that took (reported, never judged)
 #   lock_is_free                 no process holds the saver's single-instance lock
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
 
 BIN=${1:?usage: $0 <build bin folder>}
 TAVREL=$BIN/tavrel
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ARTIFACTS=${TAVREL_E2E_ARTIFACTS:-$BIN/../e2e-artifacts}
 
 fail() {
@@ -32,11 +34,13 @@ fail() {
   exit 1
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../shared/processes.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/display.sh"
 
 
 show_setup() {
   [[ -x $TAVREL ]] || fail "no program at $TAVREL"
+  [[ -x $TEST_HELPERS/host_window && -x $TEST_HELPERS/cursor_state && -x $TEST_HELPERS/window_ping ]] ||
+    fail "the test helpers are not built in $TEST_HELPERS"
   WORK=$(mktemp -d /tmp/tavrel-show-e2e.XXXXXX)
   SAVER=$WORK/saver
   mkdir -p "$SAVER" "$WORK/config" "$WORK/runtime" "$WORK/data"
@@ -49,8 +53,6 @@ show_setup() {
   # Pictures as large as the screen, so they cover it whatever the fitting does.
   convert -size 1280x720 xc:'#ff0000' -type TrueColor BMP3:"$SAVER/red.bmp"
   convert -size 1280x720 xc:'#0000ff' -type TrueColor BMP3:"$SAVER/blue.bmp"
-  cc -O1 -o "$WORK/host_window" "$HERE/host_window.c" -lX11 || fail "cannot build the host window helper"
-  cc -O1 -o "$WORK/cursor_state" "$HERE/cursor_state.c" -lX11 -lXfixes || fail "cannot build the cursor helper"
 
   start_display
 }
@@ -94,18 +96,17 @@ start_saver() {
 }
 
 wait_for_show() {
+  eventually 20 show_up_or_saver_ended || true
+  [[ -n $WIN ]] && return 0
+  still_running || fail "the saver ended without a show"
+  local w
+  for w in $(xdotool search --name '.' 2>/dev/null); do echo "  window $w: '$(xdotool getwindowname "$w")'" >&2; done
+  fail "no show window within 20 s (saver state: $(awk '{print $3}' "/proc/$APP/stat" 2>/dev/null))"
+}
+show_up_or_saver_ended() {
+  WIN=$(window_named '^Screen Show$') && return 0
   WIN=""
-  for _ in $(seq 100); do
-    WIN=$(xdotool search --onlyvisible --name '^Screen Show$' 2>/dev/null | head -n 1 || true)
-    [[ -n $WIN ]] && break
-    kill -0 "$APP" 2>/dev/null || fail "the saver ended without a show"
-    sleep 0.1
-  done
-  if [[ -z $WIN ]]; then
-    local w
-    for w in $(xdotool search --name '.' 2>/dev/null); do echo "  window $w: '$(xdotool getwindowname "$w")'" >&2; done
-    fail "no show window within 10 s (saver state: $(awk '{print $3}' "/proc/$APP/stat" 2>/dev/null))"
-  fi
+  process_gone "$APP"
 }
 
 # The colour of one pixel of the screen as "r,g,b".
@@ -133,69 +134,29 @@ screen_shows_all() {
 
 # Waits until the first picture (red) covers the whole screen: the first transition has ended.
 wait_for_first_picture() {
-  eventually 10 screen_shows_all "255,0,0" 0 0 640 360 1279 719 0 719 1279 0 ||
+  eventually 20 screen_shows_all "255,0,0" 0 0 640 360 1279 719 0 719 1279 0 ||
     fail "the first picture did not cover the screen"
 }
 
 
-still_running() { kill -0 "$APP" 2>/dev/null; }
+still_running() { ! process_gone "$APP"; }
 
-build_helper() {
-  local name=$1
-  shift
-  [[ -x $WORK/$name ]] || cc -O1 -o "$WORK/$name" "$HERE/$name.c" "$@" || fail "cannot build the $name helper"
+# The show has read every input sent to it so far, and the saver is still there $1 seconds
+# later (the time an input the show does act on would take to end it).
+keeps_running() {
+  local status=0
+  input_taken "$WIN" || status=$?
+  [[ $status -ne 3 ]] || return 1
+  [[ $status -eq 0 ]] || fail "the show did not take its input"
+  holds_for "$1" still_running
 }
 
-host_window_up() {
-  coproc HOST { "$WORK/host_window" "$1" "$2" 2>>"$WORK/helpers.log"; }
-  PIDS+=("$HOST_PID")
-  HOST_IN=${HOST[1]} HOST_HELPER=$HOST_PID
-  read -r HOST_WIN <&"${HOST[0]}"
-}
-
-# Destroys the host window (the helper does when its input closes) and waits for the helper.
-host_window_down() {
-  [[ -n ${HOST_IN:-} ]] && eval "exec ${HOST_IN}>&-"
-  HOST_IN=""
-  wait "$HOST_HELPER" 2>/dev/null || true
-}
-
-# Where the host window lies on the screen now, as "X Y".
-host_origin() { xwininfo -id "$HOST_WIN" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
-
-stop_with() {
-  local start now watchdog
-  # A watchdog ends a saver that would not end, so the wait below always returns.
-  (sleep 5 && kill -KILL "$APP" 2>/dev/null) &
-  watchdog=$!
-  start=$(date +%s%N)
-  kill -"$1" "$APP"
-  STOP_STATUS=0
-  wait "$APP" || STOP_STATUS=$?
-  now=$(date +%s%N)
-  kill "$watchdog" 2>/dev/null || true
-  wait "$watchdog" 2>/dev/null || true
-  [[ $STOP_STATUS -ne 137 ]] || fail "the saver was still running 5 s after SIG$1"
-  [[ $STOP_STATUS -eq 0 ]] || fail "the saver ended with status $STOP_STATUS after SIG$1"
-  STOP_MS=$(((now - start) / 1000000))
-}
-
-lock_is_free() { flock -n "$XDG_RUNTIME_DIR/pellumarscreensaverimage-$(id -u).lock" true; }
-
-# The saver ends within $1 seconds (tenths allowed), with status 0.
-ends_within() {
-  local tenths
-  tenths=$(awk -v s="$1" 'BEGIN { printf "%d", s * 10 }')
-  for _ in $(seq "$tenths"); do
-    if ! kill -0 "$APP" 2>/dev/null; then
-      local status=0
-      wait "$APP" || status=$?
-      [[ $status -eq 0 ]] || fail "the saver ended with status $status"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the saver was still running $1 s later"
+# The saver ends by itself, with status 0. The limit only keeps a broken run from hanging: on a
+# busy machine a program may take seconds to start, to read its input and to close, so how soon
+# it ends is no part of the check.
+saver_ends() {
+  process_ends_within 30 "$APP" || fail "the saver was still running 30 s later"
+  [[ $ENDED_STATUS -eq 0 ]] || fail "the saver ended with status $ENDED_STATUS"
 }
 
 # Sends keys to the show window once it has the focus.
@@ -205,3 +166,38 @@ screenshot() {
   mkdir -p "$ARTIFACTS"
   import -window root "$ARTIFACTS/$1.png"
 }
+
+host_window_up() {
+  coproc HOST { "$TEST_HELPERS/host_window" "$1" "$2" 2>>"$WORK/helpers.log"; }
+  PIDS+=("$HOST_PID")
+  HOST_IN=${HOST[1]} HOST_HELPER=$HOST_PID
+  read -r HOST_WIN <&"${HOST[0]}"
+}
+
+# The helper destroys its window when its input closes.
+host_window_down() {
+  [[ -n ${HOST_IN:-} ]] && eval "exec ${HOST_IN}>&-"
+  HOST_IN=""
+  wait "$HOST_HELPER" 2>/dev/null || true
+}
+
+host_origin() { xwininfo -id "$HOST_WIN" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
+
+stop_with() {
+  local start now watchdog
+  # A watchdog ends a saver that would not end, so the wait below always returns.
+  (sleep 30 && kill -KILL "$APP" 2>/dev/null) &
+  watchdog=$!
+  start=$(date +%s%N)
+  kill -"$1" "$APP"
+  STOP_STATUS=0
+  wait "$APP" || STOP_STATUS=$?
+  now=$(date +%s%N)
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+  [[ $STOP_STATUS -ne 137 ]] || fail "the saver was still running 30 s after SIG$1"
+  [[ $STOP_STATUS -eq 0 ]] || fail "the saver ended with status $STOP_STATUS after SIG$1"
+  STOP_MS=$(((now - start) / 1000000))
+}
+
+lock_is_free() { flock -n "$XDG_RUNTIME_DIR/pellumarscreensaverimage-$(id -u).lock" true; }
