@@ -3,11 +3,11 @@
 // Contract: before it takes the single-instance lock, start-up asks every host whether it refuses
 // the window the run mode needs here (Refusal: no display, a display driver without a screen);
 // a refusal ends the program with its reason. Then start-up loads the settings and the lists and
-// calls exactly one of the three Run functions on the main thread. A Run function creates its window as the application's main
-// window, runs the message loop until that window closes, and returns true; it returns false
-// when this host does not provide that window (the default), and start-up asks the next host.
-// The program's main registers a maker for each backend it was built with, before RunSaver;
-// the hosts are made when start-up first needs them, in the order of registration.
+// calls exactly one of the three Run functions on the main thread. A Run function creates its window as the
+// application's main window, runs the message loop until that window closes, and returns true; it returns false when
+// this host does not provide that window (the default), and start-up asks the next host. The program's main registers a
+// maker for each backend it was built with, before RunSaver; the hosts are made when start-up first needs them, in the
+// order of registration.
 #pragma once
 
 #include <cstdint>

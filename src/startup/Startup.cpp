@@ -140,8 +140,7 @@ void ReportMissingContent(MainWindow window) {
     std::cerr << "tavrel: no settings file " << settingsFile << ": every setting takes its default\n";
   }
   if ((window == MainWindow::FullscreenShow || window == MainWindow::Preview) && Settings().PictureList.empty()) {
-    std::cerr << "tavrel: no picture listed in " << settingsFile
-              << " was found: the show stays on its background\n";
+    std::cerr << "tavrel: no picture listed in " << settingsFile << " was found: the show stays on its background\n";
   }
 }
 

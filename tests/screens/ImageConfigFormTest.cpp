@@ -37,13 +37,14 @@ class ConfigFormTest : public ::testing::Test {
 
   // Makes the presenter for `setting` and shows it.
   TDistributeConfigForm& Show() {
-    form_ = std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this]() -> std::string {
-      ++saveCount;
-      if (saveFails) throw std::runtime_error("disk full");
-      if (!saveRefusal.empty()) return saveRefusal;
-      saved = setting;
-      return {};
-    });
+    form_ =
+        std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this]() -> std::string {
+          ++saveCount;
+          if (saveFails) throw std::runtime_error("disk full");
+          if (!saveRefusal.empty()) return saveRefusal;
+          saved = setting;
+          return {};
+        });
     form_->FormShow();
     return *form_;
   }

@@ -328,7 +328,8 @@ TEST_F(Settings_, TheUsersOwnSettingsFileIsReadOnceItExists) {
     int interval;
     bool readsOwn;
   };
-  const Case cases[] = {{true, false, 4, false}, {true, true, 8, true}, {false, true, 8, true}, {false, false, 3, false}};
+  const Case cases[] = {
+      {true, false, 4, false}, {true, true, 8, true}, {false, true, 8, true}, {false, false, 3, false}};
   for (const Case& c : cases) {
     ResetSaverData();
     std::filesystem::remove(folder_ / "My Saver.002");

@@ -163,11 +163,11 @@ TEST_F(Startup_, ScreenSaverHostsHandTheShowTheirWindow) {
       {{"--window-id", "77"}, "", 0, {"show in 77"}},
       {{"--window-id", "0x2a"}, "", 0, {"show in 42"}},
       {{"-window-id", "0X2A"}, "", 0, {"show in 42"}},
-      {{"--root"}, "0x10", 0, {"show in 16"}},   // the host's window before the root
-      {{}, "0x10", 0, {"show in 16"}},           // a locker starts its saver without a switch
+      {{"--root"}, "0x10", 0, {"show in 16"}},  // the host's window before the root
+      {{}, "0x10", 0, {"show in 16"}},          // a locker starts its saver without a switch
       {{"/s"}, "16", 0, {"show in 16"}},
       {{"--window-id", "5"}, "0x10", 0, {"show in 5"}},
-      {{"/c"}, "0x10", 0, {"dialog"}},           // the dialog and the preview keep their mode
+      {{"/c"}, "0x10", 0, {"dialog"}},  // the dialog and the preview keep their mode
       {{"/p", "0x1f"}, "0x10", 0, {"preview 31"}},
       {{"/s"}, "", 0, {"show"}},
       {{"--window-id", "xyz"}, "", 2, {}},

@@ -89,7 +89,8 @@ Arguments ReadArguments(int argc, char** argv) {
     }
   }
   if (a.name.empty()) throw BadArgument("--name NAME is missing");
-  if (a.name == "." || a.name == ".." || a.name.find('/') != std::string::npos || a.name.find('\n') != std::string::npos) {
+  if (a.name == "." || a.name == ".." || a.name.find('/') != std::string::npos ||
+      a.name.find('\n') != std::string::npos) {
     throw BadArgument("--name must be a plain file name, not '" + a.name + "'");
   }
   if (a.out.empty()) throw BadArgument("--out DIR is missing");
@@ -196,9 +197,7 @@ std::optional<fs::path> Beside(const std::string& name) {
   return std::nullopt;
 }
 
-void Copy(const fs::path& from, const fs::path& to) {
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-}
+void Copy(const fs::path& from, const fs::path& to) { fs::copy_file(from, to, fs::copy_options::overwrite_existing); }
 
 }  // namespace
 

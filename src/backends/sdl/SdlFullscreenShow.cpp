@@ -28,9 +28,7 @@ class SdlFullscreenHost final : public FullscreenFormHost {
 
   Window& Surface() override { return window_; }
   std::int32_t Handle() const override { return static_cast<std::int32_t>(window_.Id()); }
-  bool Visible() const override {
-    return hosted_ || (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_SHOWN) != 0;
-  }
+  bool Visible() const override { return hosted_ || (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_SHOWN) != 0; }
   void MakeBorderlessFullScreen() override {
     if (hosted_) return;
     SDL_SetWindowBordered(window_.Handle(), SDL_FALSE);

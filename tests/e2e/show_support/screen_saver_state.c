@@ -21,8 +21,8 @@ int main(void) {
     fprintf(stderr, "screen_saver_state: the query failed\n");
     return 1;
   }
-  const char* state = info->state == ScreenSaverOff ? "off"
-                      : info->state == ScreenSaverOn ? "on"
+  const char* state = info->state == ScreenSaverOff     ? "off"
+                      : info->state == ScreenSaverOn    ? "on"
                       : info->state == ScreenSaverCycle ? "cycle"
                                                         : "disabled";
   printf("%s %lu\n", state, info->idle);

@@ -55,8 +55,9 @@ TEST_F(Maker, MakesASaverOfEveryPictureItCanReadAndSaysWhyTheOthersAreLeftOut) {
   folder_.Write("Pictures/notes.txt", "not a picture");
   folder_.Write("song.wav", "RIFF");
 
-  const ToolRun run = Make("--name " + Q("My Trips") + " --out " + Q(folder_ / "out") + " --interval 7 --captions --music " +
-                       Q(folder_ / "song.wav") + " " + Q(folder_ / "Pictures") + " " + Q(folder_ / "single.bmp"));
+  const ToolRun run =
+      Make("--name " + Q("My Trips") + " --out " + Q(folder_ / "out") + " --interval 7 --captions --music " +
+           Q(folder_ / "song.wav") + " " + Q(folder_ / "Pictures") + " " + Q(folder_ / "single.bmp"));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string pictures = folder_ / "Pictures";
   for (const std::string shown : {"/a.jpg", "/trips/b=c.png", "/trips/deep/c.bmp", "/d.webp"}) {
