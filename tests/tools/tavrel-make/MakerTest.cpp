@@ -60,7 +60,7 @@ TEST_F(Maker, MakesASaverOfEveryPictureItCanReadAndSaysWhyTheOthersAreLeftOut) {
            Q(folder_ / "song.wav") + " " + Q(folder_ / "Pictures") + " " + Q(folder_ / "single.bmp"));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string pictures = folder_ / "Pictures";
-  for (const std::string shown : {"/a.jpg", "/trips/b=c.png", "/trips/deep/c.bmp", "/d.webp"}) {
+  for (const char* shown : {"/a.jpg", "/trips/b=c.png", "/trips/deep/c.bmp", "/d.webp"}) {
     EXPECT_NE(run.out.find("shows    " + pictures + shown), std::string::npos) << shown << "\n" << run.out;
   }
   EXPECT_NE(run.out.find("skipped  " + pictures + "/notes.txt  not a picture format"), std::string::npos) << run.out;
@@ -79,7 +79,7 @@ TEST_F(Maker, MakesASaverOfEveryPictureItCanReadAndSaysWhyTheOthersAreLeftOut) {
   EXPECT_NE(settings.out.find("\"ImageInterval\": 7,"), std::string::npos) << settings.out;
   EXPECT_NE(settings.out.find("\"Position\": 3,"), std::string::npos);
   EXPECT_NE(settings.out.find("\"ScrName\": \"My Trips\""), std::string::npos);
-  for (const std::string listed : {pictures + "/a.jpg", pictures + "/trips/b=c.png", pictures + "/trips/deep/c.bmp",
+  for (const std::string& listed : {pictures + "/a.jpg", pictures + "/trips/b=c.png", pictures + "/trips/deep/c.bmp",
                                    pictures + "/d.webp", folder_ / "single.bmp", out + "/song.wav"}) {
     EXPECT_NE(settings.out.find("\"" + listed + "\""), std::string::npos) << listed << "\n" << settings.out;
   }
