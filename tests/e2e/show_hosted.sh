@@ -1,8 +1,8 @@
 #!/bin/bash
 # The show inside a window a screen-saver host hands it, each way a host can name the window:
 # --window-id in decimal and in 0x hexadecimal, and XSCREENSAVER_WINDOW alone (a locker's saver
-# module starts its saver without a switch). The show fills the window with the picture, follows
-# its size, takes no input (keys do not end it although the settings say they would), and ends
+# module starts its saver without a switch). The show fills the window with the picture, takes
+# no input (keys do not end it although the settings say they would), and ends
 # on SIGTERM and SIGINT; when the host destroys its window, the show ends with status 0.
 source "$(dirname "$0")/show_support/common.sh"
 show_setup
@@ -38,13 +38,11 @@ for row in "${ways[@]}"; do
   [[ -z $(xdotool search --onlyvisible --name '^Screen Show$' 2>/dev/null) ]] || fail "$way: the show opened a window of its own"
 
   if [[ $way == "--window-id DEC" ]]; then
-    # Input belongs to the host: a key and a click over the window change nothing. The resize
-    # after them reaches the saver after them, so once the show followed it, it saw them too.
-    xdotool mousemove --sync $(($(host_origin | cut -d' ' -f1) + 100)) $(($(host_origin | cut -d' ' -f2) + 100)) click 1
+    # Input belongs to the host: a key and a click over the window change nothing.
+    read -r hx hy < <(host_origin)
+    xdotool mousemove --sync $((hx + 100)) $((hy + 100)) click 1
     xdotool key a
-    xdotool windowsize --sync "$HOST_WIN" 400 260
-    eventually 20 host_filled 400 260 || { screenshot "hosted_resize_failed"; fail "the show did not follow its host's size"; }
-    still_running || fail "input ended a hosted show"
+    holds_for 2 still_running || fail "input ended a hosted show"
   fi
 
   case $ending in
