@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
+#include <stdexcept>
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
@@ -118,7 +120,14 @@ void PlayByMPEGPlayer(const std::string& FileName) {
   Quietly([&] {
     if (!MPEGPlayer) {
       CreateMPEGPlayer();
-      MPEGPlayer->InitLibrary();
+      try {
+        MPEGPlayer->InitLibrary();
+      } catch (const std::exception& failure) {
+        // Said once, since the player is made once: MP3 music stays silent from here on.
+        std::cerr << "tavrel: the MPEG decoder library libmpegdll.so cannot be used (" << failure.what()
+                  << "): MP3 music stays silent\n";
+        throw;
+      }
     }
     MPEGPlayer->SetStreamName(FileName);
     MPEGPlayer->Open();

@@ -54,7 +54,7 @@ constexpr std::array<ConfigToggle, 3> kImageSizeRadios{ConfigToggle::Optimizatio
 }  // namespace
 
 TDistributeConfigForm::TDistributeConfigForm(ConfigFormView& view, TSaverSetting& setting, std::string installFolder,
-                                             std::function<void()> saveSettings)
+                                             std::function<std::string()> saveSettings)
     : view_(view), setting_(setting), installFolder_(std::move(installFolder)), saveSettings_(std::move(saveSettings)) {
   // The web line and the maker's credit are links from the start; the author's name becomes one
   // when there is both a web and a mail address.
@@ -187,10 +187,18 @@ void TDistributeConfigForm::OkClick() {
   s.PlayMusic = view_.Checked(ConfigToggle::PlayMusicCheck);
   s.ForceHide = !view_.Checked(ConfigToggle::CaptionCheck);
 
-  // A save that fails keeps what it could not write; the dialog closes all the same.
+  // A save that fails leaves the file as it was and would lose the user's choices without a word:
+  // the view says why, and the dialog stays open for another try or Cancel.
+  std::string failure;
   try {
-    if (saveSettings_) saveSettings_();
-  } catch (const std::exception&) {
+    if (saveSettings_) failure = saveSettings_();
+  } catch (const std::exception& error) {
+    failure = error.what();
+    if (failure.empty()) failure = "the settings could not be saved";
+  }
+  if (!failure.empty()) {
+    view_.ReportSaveFailure(failure);
+    return;
   }
   view_.CloseForm();
 }

@@ -37,9 +37,10 @@ class TDistributeConfigForm {
   static constexpr std::size_t kShortenedAddressLength = 100;
 
   // `setting` is read by FormShow() and written by OkClick(), which then calls
-  // `saveSettings`. "readme.txt" is looked for in `installFolder` (which ends in a separator).
+  // `saveSettings`: it answers why the save failed, empty when it succeeded (a failure it throws
+  // counts the same). "readme.txt" is looked for in `installFolder` (which ends in a separator).
   TDistributeConfigForm(ConfigFormView& view, TSaverSetting& setting, std::string installFolder,
-                        std::function<void()> saveSettings);
+                        std::function<std::string()> saveSettings);
 
   void FormShow();
   // The exit rule: the mouse and keyboard boxes are usable only while neither "Show mouse
@@ -69,7 +70,7 @@ class TDistributeConfigForm {
   ConfigFormView& view_;
   TSaverSetting& setting_;
   std::string installFolder_;
-  std::function<void()> saveSettings_;
+  std::function<std::string()> saveSettings_;
 
   static constexpr std::size_t kLabelCount = 5;
   std::array<std::string, kLabelCount> hints_{};

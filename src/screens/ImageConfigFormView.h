@@ -87,6 +87,8 @@ class ConfigFormView {
   // Opens a web or mail address with the desktop's default program. Failures are ignored.
   virtual void OpenAddress(const std::string& address) = 0;
   virtual void CloseForm() = 0;
+  // Tells the user, in a message over the dialog, that the settings were not saved and why.
+  virtual void ReportSaveFailure(const std::string& why) = 0;
 };
 
 }  // namespace tavrel

@@ -122,7 +122,11 @@ TSaverSetting& Settings();
 struct TSaverFolders {
   std::string ExeFolder;                      // the program's folder, ending in a separator
   std::string SaverBaseName;                  // the program's file name without folder and extension
-  std::string SettingsFileName;               // ExeFolder + SaverBaseName + ".002"
+  std::string SettingsFileName;               // the settings file read: UserSettingsFileName when
+                                              // that exists, else BesideSettingsFileName
+  std::string BesideSettingsFileName;         // ExeFolder + SaverBaseName + ".002"
+  std::string UserSettingsFileName;           // <user config>/tavrel/SaverBaseName.002, where
+                                              // the dialog saves when ExeFolder is read-only
   std::string InstallFolder;                  // the builder's folder, ending in a separator
   std::unique_ptr<ProfileFile> SettingsFile;  // the open settings file, kept for the process
 };

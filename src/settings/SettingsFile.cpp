@@ -105,7 +105,12 @@ void PrepareSettingsFileFor(const std::string& programPath) {
   folders.ExeFolder = FolderOf(programPath);
   // Linux has no short 8.3 names, so the program's own name is its display name.
   folders.SaverBaseName = FileBaseName(programPath);
-  folders.SettingsFileName = folders.ExeFolder + folders.SaverBaseName + ".002";
+  folders.BesideSettingsFileName = folders.ExeFolder + folders.SaverBaseName + ".002";
+  folders.UserSettingsFileName = UserSettingsFileFor(folders.SaverBaseName);
+  // A saver installed for all users keeps each user's own settings in the user's folder, once
+  // the dialog saved them there; from then on they are what this user's saver reads.
+  const bool ownCopy = !folders.UserSettingsFileName.empty() && FileExists(folders.UserSettingsFileName);
+  folders.SettingsFileName = ownCopy ? folders.UserSettingsFileName : folders.BesideSettingsFileName;
   folders.InstallFolder = FindInstallFolder(folders.SaverBaseName);
   record.TempImageFile = folders.ExeFolder + "tempimagefile";
   folders.SettingsFile = std::make_unique<ProfileFile>(ProfileFile::Open(folders.SettingsFileName));
@@ -138,10 +143,32 @@ void LoadSettings() {
   if (MediaPlayerMp3Hook()) MediaPlayerMp3Hook()(record.MediaPlayerMp3);
 }
 
+std::string UserSettingsFileFor(const std::string& saverBaseName) {
+  const std::string config = UserConfigFolder();
+  if (config.empty()) return {};
+  return config + "/tavrel/" + saverBaseName + ".002";
+}
+
 bool SaveSettings(std::string* failure) {
   // The writes go to a copy: a write the store refuses, or a save that fails, leaves both the
   // file on disk and the open store as they were.
   ProfileFile updated = SettingsFile();
+  TSaverFolders& folders = Folders();
+  // Beside a program installed for all users the folder is not the user's to write: the save
+  // goes to the user's own file instead, made from the whole of the file beside the program
+  // (the store read it), so every line the dialog does not own survives.
+  if (updated.Path() == folders.BesideSettingsFileName && !folders.UserSettingsFileName.empty() &&
+      FolderExists(folders.ExeFolder) && !FolderWritable(folders.ExeFolder)) {
+    const std::string own = folders.UserSettingsFileName;
+    const std::string ownFolder = own.substr(0, own.find_last_of('/'));
+    if (!MakeFolders(ownFolder)) {
+      if (failure != nullptr) {
+        *failure = "the folder " + folders.ExeFolder + " cannot be written, and neither can " + ownFolder;
+      }
+      return false;
+    }
+    updated = ProfileFile::FromText(own, updated.Text());
+  }
   try {
     for (const SettingKey& key : SettingsTable()) {
       if (key.Saved) WriteKey(updated, key, Settings());
@@ -151,7 +178,8 @@ bool SaveSettings(std::string* failure) {
     if (failure != nullptr) *failure = error.what();
     return false;
   }
-  *Folders().SettingsFile = std::move(updated);
+  folders.SettingsFileName = updated.Path();
+  *folders.SettingsFile = std::move(updated);
   return true;
 }
 

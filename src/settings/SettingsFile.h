@@ -32,6 +32,9 @@ void LoadSettings();
 // and saves the file atomically. Returns false (and says why in `failure`) when a write or the
 // save fails; the file on disk is then exactly as it was before.
 bool SaveSettings(std::string* failure = nullptr);
+// The settings file a user's own copy of the saver's settings lives in:
+// <UserConfigFolder>/tavrel/<saver name>.002; empty when the user has no configuration folder.
+std::string UserSettingsFileFor(const std::string& saverBaseName);
 
 // The music player's choice of player: LoadSettings calls this with MediaPlayerMp3, when set.
 void SetMediaPlayerMp3Hook(std::function<void(bool useMediaPlayer)> hook);

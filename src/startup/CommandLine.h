@@ -4,6 +4,8 @@
 // or "-" as a rule); the next character decides: "A" with a second argument changes the
 // password, "C" configures, "P" with a second argument previews, anything else shows the saver.
 // No argument, or /a or /p without a separate second argument, opens the settings dialog.
+// The X11 hosts' options "--root" and "--window-id ID" start with a switch character and an
+// unknown letter, so they are the show; ReadShowHost then finds the window to draw in.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,23 @@ const std::vector<std::string>& CommandLineArguments();
 // (asking `foregroundWindow` for the window in front, when given).
 void ParseCommandLine(const std::function<std::int32_t()>& foregroundWindow = {});
 
-// Sets Startup().HostWindow from the second argument read as decimal, 0 when it is not a number.
+// Sets Startup().HostWindow from the second argument read as a window handle, 0 when it is not
+// one.
 void ReadHostWindow();
+
+// Reads a window handle: decimal (with an optional sign), or hexadecimal after "0x" or "0X" as
+// X11 tools print them (up to 32 bits, kept bit for bit). False when `text` is neither.
+bool ParseWindowHandle(const std::string& text, std::int32_t& window);
+
+// The window a screen-saver host on X11 hands the show to draw in, by the hosts' conventions:
+// "--window-id ID" first, then the environment's XSCREENSAVER_WINDOW (what a screen-saver
+// daemon or a locker sets for its savers), then "--root" (the screen's root window).
+struct ShowHostRequest {
+  enum class Kind { None, Window, Root, Unreadable };
+  Kind kind = Kind::None;
+  std::int32_t window = 0;  // for Kind::Window
+  std::string problem;      // for Kind::Unreadable: what was wrong, in words
+};
+ShowHostRequest ReadShowHost(const std::vector<std::string>& arguments, const char* environmentWindow);
 
 }  // namespace tavrel

@@ -2,10 +2,12 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
 #include "music/MusicPlaylist.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "settings/Catalogue.h"
@@ -20,6 +22,32 @@ namespace tavrel {
 namespace {
 
 constexpr const char* kPrintSettings = "--print-settings";
+
+#ifndef TAVREL_VERSION
+#define TAVREL_VERSION "unknown"
+#endif
+
+void PrintUsage(std::ostream& out) {
+  const std::string name = FileBaseName(ProgramPath());
+  const std::string program = name.empty() ? "tavrel" : name;
+  out << "usage: " << program << " [/s | /c | /p WINDOW | /a WINDOW]\n"
+      << "       " << program << " --root | --window-id WINDOW\n"
+      << "       " << program << " --print-settings | --help | --version\n"
+      << "\n"
+      << "  /s                  the show, full screen (also -s, or any other letter)\n"
+      << "  /c                  the settings dialog (also with no argument)\n"
+      << "  /p WINDOW           the preview inside the X11 window WINDOW\n"
+      << "  /a WINDOW           change the screen-saver password (this system has none)\n"
+      << "  --root              the show on the screen's root window, or inside\n"
+      << "                      $XSCREENSAVER_WINDOW when a screen-saver host sets it\n"
+      << "  --window-id WINDOW  the show inside WINDOW; the host owns the input and ends\n"
+      << "                      the show with SIGTERM\n"
+      << "  --print-settings    the loaded settings as JSON, without a window\n"
+      << "\n"
+      << "WINDOW is an X11 window id, decimal or 0x hexadecimal. The settings are read from\n"
+      << program << ".002 beside the program, or from $XDG_CONFIG_HOME/tavrel/" << program
+      << ".002 once the settings dialog saved there.\n";
+}
 
 // Held from the start until the process ends; the system frees it however the process ends.
 std::unique_ptr<SingleInstanceLock>& InstanceLock() {
@@ -59,6 +87,62 @@ constexpr WindowRow kWindows[] = {
 };
 
 }  // namespace
+
+// Where a show hosted by a screen-saver daemon or a locker draws: sets HostWindow, or says on
+// standard error why it cannot and answers the exit code (0: go on).
+int ApplyShowHost(const std::vector<std::string>& arguments) {
+  StartupState& state = Startup();
+  const ShowHostRequest request = ReadShowHost(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+  // A host that sets XSCREENSAVER_WINDOW may start its saver without a switch; a run mode that
+  // asked for the dialog or the preview keeps it.
+  const bool show = state.RunMode == kRunShow || (arguments.empty() && request.kind == ShowHostRequest::Kind::Window);
+  if (!show) return 0;
+  switch (request.kind) {
+    case ShowHostRequest::Kind::None:
+      return 0;
+    case ShowHostRequest::Kind::Unreadable:
+      std::cerr << "tavrel: " << request.problem << "\n";
+      return 2;
+    case ShowHostRequest::Kind::Window:
+      state.RunMode = kRunShow;
+      state.HostWindow = request.window;
+      return 0;
+    case ShowHostRequest::Kind::Root:
+      for (ScreenHost* host : ScreenHosts()) {
+        if (const std::int32_t root = host->RootWindow(); root != 0) {
+          state.HostWindow = root;
+          return 0;
+        }
+      }
+      std::cerr << "tavrel: --root needs an X11 display, and none answers\n";
+      return 1;
+  }
+  return 0;
+}
+
+// The first host's reason for not opening `window` here, said on standard error.
+bool SomeHostRefuses(MainWindow window) {
+  if (window == MainWindow::None) return false;
+  for (ScreenHost* host : ScreenHosts()) {
+    if (const std::string refusal = host->Refusal(window); !refusal.empty()) {
+      std::cerr << "tavrel: " << refusal << "\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+// What a saver's author needs to know when the show would stay empty or silent; once each.
+void ReportMissingContent(MainWindow window) {
+  if (window == MainWindow::None) return;
+  const std::string& settingsFile = Folders().SettingsFileName;
+  if (!FileExists(settingsFile)) {
+    std::cerr << "tavrel: no settings file " << settingsFile << ": every setting takes its default\n";
+  }
+  if ((window == MainWindow::FullscreenShow || window == MainWindow::Preview) && Settings().PictureList.empty()) {
+    std::cerr << "tavrel: no picture listed in " << settingsFile << " was found: the show stays on its background\n";
+  }
+}
 
 void ReleaseInstanceLock() { InstanceLock().reset(); }
 
@@ -102,17 +186,28 @@ bool OpenMainWindow(MainWindow window, std::int32_t hostWindow) {
   if (window == MainWindow::None) return false;
   for (ScreenHost* host : ScreenHosts()) {
     const bool ran = window == MainWindow::SettingsDialog   ? host->RunSettingsDialog()
-                     : window == MainWindow::FullscreenShow ? host->RunFullscreenShow()
+                     : window == MainWindow::FullscreenShow ? host->RunFullscreenShow(hostWindow)
                                                             : host->RunPreview(hostWindow);
     if (ran) return true;
   }
   std::cerr << "tavrel: no window backend could open " << MainWindowName(window);
-  if (window == MainWindow::Preview) std::cerr << " inside window " << hostWindow;
+  if (window == MainWindow::Preview || (window == MainWindow::FullscreenShow && hostWindow != 0)) {
+    std::cerr << " inside window " << hostWindow;
+  }
   std::cerr << "\n";
   return false;
 }
 
 int RunSaver(const std::vector<std::string>& arguments) {
+  // Asking for help or the version is never a run-mode switch, whatever its first character.
+  if (!arguments.empty() && (arguments.front() == "--help" || arguments.front() == "-h")) {
+    PrintUsage(std::cout);
+    return 0;
+  }
+  if (!arguments.empty() && arguments.front() == "--version") {
+    std::cout << "tavrel " << TAVREL_VERSION << "\n";
+    return 0;
+  }
   if (!arguments.empty() && arguments.front() == kPrintSettings) {
     SetCommandLineArguments({});
     LoadSaverData();
@@ -120,17 +215,29 @@ int RunSaver(const std::vector<std::string>& arguments) {
     return 0;
   }
 
-  if (AnotherCopyRuns()) return 0;
+  // The command line is read before the lock is taken, so that a saver that cannot open its
+  // window here ends with the reason and leaves the lock to a copy that can; the window in
+  // front is asked for only once this copy holds the lock.
+  Startup() = StartupState();
   SetCommandLineArguments(arguments);
-  ParseCommandLine(AskForegroundWindow);
-  LoadSaverData();
-
+  ParseCommandLine();
+  if (const int code = ApplyShowHost(arguments); code != 0) return code;
   StartupState& state = Startup();
+  const MainWindow window = MainWindowFor(state.RunMode);
+  if (SomeHostRefuses(window)) return 1;
+
+  if (AnotherCopyRuns()) return 0;
+  if (state.RunMode == kRunShow && state.HostWindow == 0) state.PreviousForegroundWindow = AskForegroundWindow();
+  LoadSaverData();
+  ReportMissingContent(window);
+
   if (state.RunMode == kRunChangePassword && state.HostWindow != 0) {
     ChangeSaverPassword();
     return 0;
   }
-  OpenMainWindow(MainWindowFor(state.RunMode), state.HostWindow);
+  if (window == MainWindow::None) return 0;
+  // A saver whose window could not open tells whoever started it.
+  if (!OpenMainWindow(window, state.HostWindow)) return 1;
   if (state.RunMode == kRunShow && state.PreviousForegroundWindow != 0) BringToFront(state.PreviousForegroundWindow);
   return 0;
 }

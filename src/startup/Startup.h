@@ -1,20 +1,30 @@
 // The saver's start-up: the single-instance guard, the command line, the load sequence and the
-// choice of the window to run. One process runs exactly one mode and always exits with 0.
+// choice of the window to run. One process runs exactly one mode.
 //
-//   1. take the per-user lock "pellumarscreensaverimage"; if another copy holds it, end at once;
-//   2. ParseCommandLine;
-//   3. LoadSaverData: seed the generator, PrepareSettingsFile, the catalogue, LoadSettings;
-//   4. mode 5 with a window: ChangeSaverPassword, then end;
-//   5. otherwise open the mode's window through the registered ScreenHost and run it;
-//   6. after a show, bring the window that was in front back to the front.
+//   1. `--help` and `--version` print and end (exit code 0), before any switch rule;
+//   2. ParseCommandLine, then the X11 hosts' conventions (--window-id, XSCREENSAVER_WINDOW,
+//      --root) for the show; an unreadable window id ends with exit code 2;
+//   3. a host that refuses the mode's window here (no display, no screen) ends the program with
+//      its reason on standard error and exit code 1, before the lock is taken;
+//   4. take the per-user lock "pellumarscreensaverimage"; if another copy holds it, end at once
+//      (exit code 0, no word);
+//   5. LoadSaverData: seed the generator, PrepareSettingsFile, the catalogue, LoadSettings; a
+//      missing settings file and (for the show and the preview) an empty picture list are said
+//      once on standard error, and the mode runs as it would anyway;
+//   6. mode 5 with a window: ChangeSaverPassword, then end;
+//   7. otherwise open the mode's window through the registered ScreenHost and run it; a window
+//      no host could open ends with exit code 1;
+//   8. after a show of its own, bring the window that was in front back to the front.
 //
-// `tavrel --print-settings` loads exactly as step 3 does, without the lock and without a window,
+// `tavrel --print-settings` loads exactly as step 5 does, without the lock and without a window,
 // and prints the loaded settings as JSON on standard output.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "startup/ScreenHost.h"
 
 namespace tavrel {
 
@@ -34,8 +44,6 @@ void LoadSaverDataFor(const std::string& programPath);
 // is always -1 (not called).
 std::int32_t ChangeSaverPassword();
 
-// Which window a run mode opens.
-enum class MainWindow { None, SettingsDialog, FullscreenShow, Preview };
 MainWindow MainWindowFor(std::int32_t runMode);
 const char* MainWindowName(MainWindow window);
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -324,15 +325,20 @@ TEST_F(MusicPlaylistTest, UnusableLibraryStallsTheMusicAtTheFirstMp3) {
     SCOPED_TRACE(library);
     libraryFolder = library;
     FreeMusicPlayers();
+    testing::internal::CaptureStderr();
     StartWith(Files({"a.mp3", "b.wav"}), false, true);
     ASSERT_NE(MPEGPlayer, nullptr);
     EXPECT_FALSE(MPEGPlayer->LibraryLoaded());
     app.Advance(5000);
     EXPECT_THAT(mediaLog->played, IsEmpty());
-    // A later MP3 fails at Open, just as silently.
+    // A later MP3 fails at Open, without another word.
     PlayByMPEGPlayer(folder.File("a.mp3"));
     EXPECT_FALSE(MPEGPlayer->Opened());
     ClearMusic();
+    // The saver's author hears of the library once.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("libmpegdll.so cannot be used"), std::string::npos) << said;
   }
 }
 

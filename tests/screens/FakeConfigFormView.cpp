@@ -123,4 +123,9 @@ void FakeConfigFormView::Click(ConfigToggle toggle) {
   checked[toggle] = true;
 }
 
+void FakeConfigFormView::ReportSaveFailure(const std::string& why) {
+  saveFailures.push_back(why);
+  log.push_back("ReportSaveFailure");
+}
+
 }  // namespace tavrel::test

@@ -43,6 +43,7 @@ class FakeConfigFormView : public ConfigFormView {
   std::optional<Colour> AskForColour(Colour initial) override;
   void OpenAddress(const std::string& address) override;
   void CloseForm() override;
+  void ReportSaveFailure(const std::string& why) override;
 
   // What the user does: a click on a box flips its check mark (a radio button only turns on).
   void Click(ConfigToggle toggle);
@@ -65,6 +66,7 @@ class FakeConfigFormView : public ConfigFormView {
   std::optional<Colour> colourChooserAnswer;
   std::vector<Colour> colourChooserAsked;
   std::vector<std::string> opened;
+  std::vector<std::string> saveFailures;
   int closeCount = 0;
   // Every call the presenter made, in order, as short words ("SelectPage 0", "SetChecked ...").
   std::vector<std::string> log;

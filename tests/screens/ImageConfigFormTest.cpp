@@ -37,11 +37,14 @@ class ConfigFormTest : public ::testing::Test {
 
   // Makes the presenter for `setting` and shows it.
   TDistributeConfigForm& Show() {
-    form_ = std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this] {
-      ++saveCount;
-      if (saveFails) throw std::runtime_error("disk full");
-      saved = setting;
-    });
+    form_ =
+        std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this]() -> std::string {
+          ++saveCount;
+          if (saveFails) throw std::runtime_error("disk full");
+          if (!saveRefusal.empty()) return saveRefusal;
+          saved = setting;
+          return {};
+        });
     form_->FormShow();
     return *form_;
   }
@@ -50,6 +53,7 @@ class ConfigFormTest : public ::testing::Test {
   FakeConfigFormView view;
   int saveCount = 0;
   bool saveFails = false;
+  std::string saveRefusal;
   TSaverSetting saved;
   std::filesystem::path installFolder_;
 
@@ -311,12 +315,26 @@ TEST_F(ConfigFormTest, OkCopiesTheControlsThenSavesThenCloses) {
   EXPECT_EQ(saved.FontSize, 17);
 }
 
-TEST_F(ConfigFormTest, ASaveThatFailsStillClosesTheDialog) {
-  saveFails = true;
-  TDistributeConfigForm& form = Show();
-  form.OkClick();
-  EXPECT_EQ(saveCount, 1);
-  EXPECT_EQ(view.closeCount, 1);
+TEST_F(ConfigFormTest, ASaveThatFailsSaysWhyAndKeepsTheDialogOpen) {
+  // Thrown or answered, the reason reaches the user, and the dialog stays for another try.
+  for (const bool thrown : {true, false}) {
+    view = FakeConfigFormView{};
+    saveCount = 0;
+    saveFails = thrown;
+    saveRefusal = thrown ? "" : "cannot write /opt/saver/tavrel.002: Permission denied";
+    TDistributeConfigForm& form = Show();
+    form.OkClick();
+    EXPECT_EQ(saveCount, 1);
+    EXPECT_EQ(view.closeCount, 0);
+    ASSERT_EQ(view.saveFailures.size(), 1u);
+    EXPECT_EQ(view.saveFailures[0], thrown ? "disk full" : saveRefusal);
+    // Once the save succeeds, OK closes the dialog.
+    saveFails = false;
+    saveRefusal.clear();
+    form.OkClick();
+    EXPECT_EQ(saveCount, 2);
+    EXPECT_EQ(view.closeCount, 1);
+  }
 }
 
 TEST_F(ConfigFormTest, CancelClosesWithoutStoringAnything) {

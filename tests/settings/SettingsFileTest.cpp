@@ -6,6 +6,7 @@
 #include <random>
 
 #include "support/SaverFixture.h"
+#include "platform/system/FileSystem.h"
 #include "settings/SettingsTable.h"
 
 namespace tavrel {
@@ -318,6 +319,68 @@ TEST_F(Settings_, FailedSaveLeavesTheOldFileAndTheStoreUntouched) {
   std::filesystem::remove_all(folder_ / "sub");
   EXPECT_FALSE(SaveSettings(&why));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "sub"));
+}
+
+TEST_F(Settings_, TheUsersOwnSettingsFileIsReadOnceItExists) {
+  struct Case {
+    bool besideFile;
+    bool ownFile;
+    int interval;
+    bool readsOwn;
+  };
+  const Case cases[] = {
+      {true, false, 4, false}, {true, true, 8, true}, {false, true, 8, true}, {false, false, 3, false}};
+  for (const Case& c : cases) {
+    ResetSaverData();
+    std::filesystem::remove(folder_ / "My Saver.002");
+    std::filesystem::remove(folder_ / "config/tavrel/My Saver.002");
+    if (c.besideFile) folder_.Write("My Saver.002", "[Set]\nImageInterval=4\n");
+    if (c.ownFile) folder_.Write("config/tavrel/My Saver.002", "[Set]\nImageInterval=8\n");
+    LoadProgram("My Saver");
+    EXPECT_EQ(Settings().ImageInterval, c.interval);
+    EXPECT_EQ(Folders().SettingsFileName,
+              c.readsOwn ? folder_ / "config/tavrel/My Saver.002" : folder_ / "My Saver.002");
+  }
+}
+
+TEST_F(Settings_, ASaverInAFolderTheUserCannotWriteSavesToTheUsersOwnFile) {
+  const std::string beside = "; made by the builder\n[Set]\nImageInterval=4\nBuildName=x\n[Pictures]\na.jpg=1\n";
+  Load(beside);
+  std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  struct Restore {
+    std::string path;
+    ~Restore() { std::filesystem::permissions(path, std::filesystem::perms::owner_all); }
+  } restore{folder_.Path()};
+  if (FolderWritable(folder_.Path())) GTEST_SKIP() << "this user writes into read-only folders (root)";
+  test::TestFolder home;
+  test::ScopedEnv config("XDG_CONFIG_HOME", home / "config");
+  ResetSaverData();
+  LoadProgram();
+
+  Settings().ImageInterval = 12;
+  std::string why;
+  ASSERT_TRUE(SaveSettings(&why)) << why;
+  const std::string own = home / "config/tavrel/tavrel.002";
+  EXPECT_EQ(SettingsText(), beside);  // the file beside the program is left as it was
+  const std::string saved = ReadWholeFile(own);
+  for (const char* line : {"; made by the builder\n", "BuildName=x\n", "[Pictures]\na.jpg=1\n", "ImageInterval=12\n"}) {
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " missing from\n" << saved;
+  }
+  EXPECT_EQ(Folders().SettingsFileName, own);
+  // The next start reads the user's file; its next save goes there again.
+  ResetSaverData();
+  LoadProgram();
+  EXPECT_EQ(Settings().ImageInterval, 12);
+  Settings().ImageInterval = 13;
+  ASSERT_TRUE(SaveSettings(&why)) << why;
+  EXPECT_NE(ReadWholeFile(own).find("ImageInterval=13\n"), std::string::npos);
+
+  // Neither folder can be written: the save fails and says where.
+  test::ScopedEnv locked("XDG_CONFIG_HOME", folder_ / "config");
+  ResetSaverData();
+  LoadProgram();
+  EXPECT_FALSE(SaveSettings(&why));
+  EXPECT_NE(why.find(folder_ / "config/tavrel"), std::string::npos) << why;
 }
 
 TEST(SettingsTable, EveryKeyIsOnceInTheTableAndNamesItsField) {

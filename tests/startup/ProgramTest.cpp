@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/system/SingleInstanceLock.h"
@@ -84,6 +85,8 @@ TEST_F(Program, PrintSettingsReadsTheFileNamedAfterTheProgramBesideIt) {
 }
 
 TEST_F(Program, SecondCopyEndsAtOnceWithoutAWord) {
+  // A display is named (none answers there): the second copy ends before it would look.
+  test::ScopedEnv display("DISPLAY", ":987");
   const std::string program = CopyAs("tavrel");
   SingleInstanceLock running(kInstanceLockName, folder_.Path());
   ASSERT_EQ(running.Acquire(), SingleInstanceLock::Outcome::Acquired);
@@ -102,6 +105,49 @@ TEST_F(Program, PasswordChangeEndsQuietly) {
   const ProgramRun run = RunProgram(folder_, CopyAs("tavrel"), {"/a", "1234"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Program, HelpAndVersionPrintAndEndWithoutAWindow) {
+  test::ScopedEnv display("DISPLAY", "");
+  const std::string program = CopyAs("My Saver");
+  const ProgramRun help = RunProgram(folder_, program, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: My Saver ", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const ProgramRun version = RunProgram(folder_, program, {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, std::string("tavrel ") + TAVREL_VERSION_FOR_TESTS + "\n");
+}
+
+TEST_F(Program, WithoutAScreenItSaysWhyInOneLineAndLeavesTheLockFree) {
+  struct Case {
+    const char* display;
+    const char* driver;
+    std::vector<std::string> arguments;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"", "", {"/s"}, "neither DISPLAY nor WAYLAND_DISPLAY"},
+      {"", "", {"/c"}, "neither DISPLAY nor WAYLAND_DISPLAY"},
+      {"", "", {}, "neither DISPLAY nor WAYLAND_DISPLAY"},
+      {"", "", {"/p", "12"}, "neither DISPLAY nor WAYLAND_DISPLAY"},
+      {"", "", {"--window-id", "0x20"}, "neither DISPLAY nor WAYLAND_DISPLAY"},
+      {":987", "offscreen", {"/s"}, "SDL_VIDEODRIVER=offscreen"},
+      {":987", "dummy", {"/p", "0x10"}, "SDL_VIDEODRIVER=dummy"},
+  };
+  const std::string program = CopyAs("tavrel");
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+  for (const Case& c : cases) {
+    test::ScopedEnv display("DISPLAY", c.display);
+    test::ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+    const ProgramRun run = RunProgram(folder_, program, c.arguments);
+    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    EXPECT_NE(run.exitCode, 0) << shown;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << shown << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    SingleInstanceLock next(kInstanceLockName, folder_.Path());
+    EXPECT_EQ(next.Acquire(), SingleInstanceLock::Outcome::Acquired) << shown;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/system/SingleInstanceLock.h"
 #include "support/SaverFixture.h"
 #include "startup/CommandLine.h"
@@ -22,7 +24,12 @@ class RecordingHost : public ScreenHost {
  public:
   RecordingHost(Record& record, bool provides) : record_(record), provides_(provides) {}
   bool RunSettingsDialog() override { return Note("dialog"); }
-  bool RunFullscreenShow() override { return Note("show"); }
+  bool RunFullscreenShow(std::int32_t hostWindow) override {
+    return Note(hostWindow == 0 ? "show" : "show in " + std::to_string(hostWindow));
+  }
+  std::string Refusal(MainWindow window) override { return provides_ && refuses_ == window ? "no screen here" : ""; }
+  std::int32_t RootWindow() override { return provides_ ? 256 : 0; }
+  MainWindow refuses_ = MainWindow::None;
   bool RunPreview(std::int32_t hostWindow) override { return Note("preview " + std::to_string(hostWindow)); }
   std::int32_t ForegroundWindow() override { return provides_ ? 77 : 0; }
   bool SetForegroundWindow(std::int32_t window) override {
@@ -133,13 +140,131 @@ TEST_F(Startup_, WithoutAWindowBackendItSaysWhichWindowItWouldOpen) {
                         {{"/a", "12"}, ""}};
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunSaver(c.arguments), 0);
+    // A saver that could not open its window tells whoever started it.
+    EXPECT_EQ(RunSaver(c.arguments), c.message.empty() ? 0 : 1);
     const std::string said = testing::internal::GetCapturedStderr();
     if (c.message.empty()) {
       EXPECT_EQ(said, "");
     } else {
       EXPECT_NE(said.find(c.message), std::string::npos) << said;
     }
+  }
+}
+
+TEST_F(Startup_, ScreenSaverHostsHandTheShowTheirWindow) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* environmentWindow;
+    int exitCode;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {{"--root"}, "", 0, {"show in 256"}},
+      {{"--window-id", "77"}, "", 0, {"show in 77"}},
+      {{"--window-id", "0x2a"}, "", 0, {"show in 42"}},
+      {{"-window-id", "0X2A"}, "", 0, {"show in 42"}},
+      {{"--root"}, "0x10", 0, {"show in 16"}},  // the host's window before the root
+      {{}, "0x10", 0, {"show in 16"}},          // a locker starts its saver without a switch
+      {{"/s"}, "16", 0, {"show in 16"}},
+      {{"--window-id", "5"}, "0x10", 0, {"show in 5"}},
+      {{"/c"}, "0x10", 0, {"dialog"}},  // the dialog and the preview keep their mode
+      {{"/p", "0x1f"}, "0x10", 0, {"preview 31"}},
+      {{"/s"}, "", 0, {"show"}},
+      {{"--window-id", "xyz"}, "", 2, {}},
+      {{"--window-id"}, "", 2, {}},
+      {{"--window-id", "0"}, "", 2, {}},
+      {{"--root"}, "junk", 2, {}},
+  };
+  RegisterHosts();
+  for (const Case& c : cases) {
+    test::ScopedEnv window("XSCREENSAVER_WINDOW", c.environmentWindow);
+    record_ = Record();
+    ResetSaverData();
+    Startup() = StartupState();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunSaver(c.arguments), c.exitCode);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string shown = (c.arguments.empty() ? "(none)" : c.arguments[0]) + " " + c.environmentWindow;
+    EXPECT_EQ(record_.calls, c.calls) << shown;
+    if (c.exitCode == 2) {
+      EXPECT_NE(said.find("window id"), std::string::npos) << said;
+    }
+    // A hosted show leaves the window in front alone.
+    if (!c.calls.empty() && c.calls[0].starts_with("show in")) {
+      EXPECT_TRUE(record_.broughtToFront.empty()) << shown;
+    }
+  }
+}
+
+TEST_F(Startup_, AHostThatRefusesEndsTheProgramWithItsReasonAndLeavesTheLockFree) {
+  RegisterHosts();
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"/s"}, {"--window-id", "9"}}) {
+    ReleaseInstanceLock();
+    // The second host provides the windows; it refuses the show here.
+    record_ = Record();
+    static_cast<RecordingHost*>(ScreenHosts()[1])->refuses_ = MainWindow::FullscreenShow;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunSaver(arguments), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tavrel: no screen here\n");
+    EXPECT_TRUE(record_.calls.empty());
+    SingleInstanceLock other(kInstanceLockName, folder_.Path());
+    EXPECT_EQ(other.Acquire(), SingleInstanceLock::Outcome::Acquired);
+  }
+  // The dialog is not refused.
+  ReleaseInstanceLock();
+  EXPECT_EQ(RunSaver({"/c"}), 0);
+  EXPECT_EQ(record_.calls, std::vector<std::string>{"dialog"});
+}
+
+TEST_F(Startup_, HelpAndVersionAnswerBeforeAnySwitchRule) {
+  RegisterHosts();
+  for (const char* word : {"--help", "-h", "--version"}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunSaver({word}), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(record_.calls.empty()) << word;
+    EXPECT_FALSE(printed.empty()) << word;
+    if (std::string(word) == "--version") {
+      EXPECT_EQ(printed.rfind("tavrel ", 0), 0u) << printed;
+    } else {
+      EXPECT_NE(printed.find("--window-id WINDOW"), std::string::npos) << printed;
+    }
+  }
+}
+
+TEST_F(Startup_, AMissingSettingsFileAndAnEmptyPictureListAreSaidOnce) {
+  RegisterHosts();
+  struct Case {
+    std::vector<std::string> arguments;
+    bool settingsFile;
+    bool noSettingsWord;
+    bool noPictureWord;
+  };
+  const Case cases[] = {
+      {{"/s"}, false, true, true},
+      {{"/p", "3"}, true, false, true},
+      {{"/c"}, false, true, false},  // the dialog shows no picture
+      {{"/c"}, true, false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.settingsFile) {
+      folder_.Write("tavrel.002", "[Set]\nImageInterval=9\n");
+    } else {
+      std::filesystem::remove(folder_ / "tavrel.002");
+    }
+    record_ = Record();
+    ResetSaverData();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunSaver(c.arguments), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const auto count = [&said](const std::string& words) {
+      std::size_t n = 0;
+      for (std::size_t at = said.find(words); at != std::string::npos; at = said.find(words, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("no settings file"), c.noSettingsWord ? 1u : 0u) << said;
+    EXPECT_EQ(count("no picture"), c.noPictureWord ? 1u : 0u) << said;
+    EXPECT_FALSE(record_.calls.empty());  // the mode runs as it would anyway
   }
 }
 

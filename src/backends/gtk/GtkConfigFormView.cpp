@@ -474,6 +474,15 @@ void GtkConfigFormView::OpenAddress(const std::string& address) {
   }
 }
 
+void GtkConfigFormView::ReportSaveFailure(const std::string& why) {
+  GtkWidget* message = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                              GTK_BUTTONS_CLOSE, "The settings were not saved");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", why.c_str());
+  gtk_window_set_title(GTK_WINDOW(message), "Settings not saved");
+  gtk_dialog_run(GTK_DIALOG(message));
+  gtk_widget_destroy(message);
+}
+
 void GtkConfigFormView::CloseForm() {
   if (!destroyed_) gtk_widget_destroy(window_);
 }

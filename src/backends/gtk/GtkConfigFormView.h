@@ -48,6 +48,7 @@ class GtkConfigFormView final : public ConfigFormView {
   std::optional<Colour> AskForColour(Colour initial) override;
   void OpenAddress(const std::string& address) override;
   void CloseForm() override;
+  void ReportSaveFailure(const std::string& why) override;
 
  private:
   struct LabelWidgets {

@@ -19,6 +19,7 @@ bool RunSettingsDialogGtk() {
   TDistributeConfigForm form(view, Settings(), Folders().InstallFolder, [] {
     std::string failure;
     if (!SaveSettings(&failure)) std::cerr << "tavrel: the settings were not saved: " << failure << "\n";
+    return failure;
   });
   view.Attach(form);
   view.Run();

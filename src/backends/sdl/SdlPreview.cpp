@@ -44,7 +44,7 @@ bool RunPreviewSdl(std::int32_t hostWindow) {
     std::cerr << "tavrel: the preview's host window " << hostId << " does not exist on this display\n";
     return true;  // nothing to show in; the program ends
   }
-  auto video = SdlVideo::Open({.forceX11 = hostWindow != 0, .allowScreenSaver = true});
+  auto video = SdlVideo::Open({.forceX11 = hostWindow != 0});
   if (!video) return false;
   SDL_Window* sdlWindow = MakeWindow(hostWindow);
   if (!sdlWindow) {

@@ -26,6 +26,9 @@ class SdlWindow final : public Window {
   // Takes ownership of `window` (destroyed with this object).
   explicit SdlWindow(SDL_Window* window);
   ~SdlWindow() override;
+  // Lets go of the SDL window without destroying it: for a window destroyed under us, which SDL
+  // would first hide and then wait for ever to see unmapped.
+  void Abandon() { window_ = nullptr; }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 

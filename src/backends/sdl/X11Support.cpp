@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -16,6 +17,15 @@ std::atomic<std::uint64_t> windowErrors{0};
 int RecordError(Display*, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) windowErrors.fetch_add(1);
   return 0;  // every other error is ignored as well: the show goes on
+}
+
+// A lost connection to the X server leaves nothing to draw on and no way to learn of the end:
+// say so and end at once. Xlib's own handler calls exit(), which runs the program's static
+// destructors while the pacing thread may still hold what they destroy.
+int ConnectionLost(Display*) {
+  static const char message[] = "tavrel: the connection to the X server was lost\n";
+  std::fwrite(message, 1, sizeof message - 1, stderr);
+  std::_Exit(1);
 }
 
 struct DisplayCloser {
@@ -34,6 +44,7 @@ DisplayPtr OpenDisplay() {
 void InstallX11ErrorRecorder() {
   static const bool installed = [] {
     XSetErrorHandler(RecordError);
+    XSetIOErrorHandler(ConnectionLost);
     return true;
   }();
   (void)installed;
@@ -96,6 +107,21 @@ bool X11ActivateWindow(std::int32_t window) {
              &event);
   XSync(display.get(), False);
   return true;
+}
+
+std::int32_t X11RootWindow() {
+  InstallX11ErrorRecorder();
+  DisplayPtr display = OpenDisplay();
+  if (!display) return 0;
+  return static_cast<std::int32_t>(DefaultRootWindow(display.get()));
+}
+
+std::int64_t X11WindowOf(SDL_Window* sdlWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  return static_cast<std::int64_t>(info.info.x11.window);
 }
 
 bool X11WatchForeignWindow(SDL_Window* sdlWindow, std::int64_t window) {

@@ -14,7 +14,8 @@
 
 namespace tavrel {
 
-// Installs the recording error handler once for the process.
+// Installs the recording error handler once for the process, and a handler for a lost
+// connection to the X server that says so on standard error and ends the process (status 1).
 void InstallX11ErrorRecorder();
 // How many BadWindow or BadDrawable errors were recorded so far.
 std::uint64_t X11WindowErrors();
@@ -28,6 +29,12 @@ bool X11WindowSize(std::int64_t window, int& width, int& height);
 std::int32_t X11ActiveWindow();
 // Asks the window manager to bring `window` to the front; false without an X display.
 bool X11ActivateWindow(std::int32_t window);
+
+// The root window of $DISPLAY's default screen; 0 without an X display.
+std::int32_t X11RootWindow();
+// The X11 window behind an SDL window, 0 when it is not an X11 window; from then on SDL passes
+// X events on as SDL_SYSWMEVENT, so the window's destruction can be seen (X11IsDestroyOf).
+std::int64_t X11WindowOf(SDL_Window* sdlWindow);
 
 // Asks SDL's own X connection for the structure events of `window` (a foreign window SDL draws
 // into), so its destruction arrives as an SDL_SYSWMEVENT.

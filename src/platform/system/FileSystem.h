@@ -32,4 +32,10 @@ std::string RunningProgramPath();
 // trailing separator.
 std::string UserConfigFolder();
 
+// True when this process may create files in `folder` (which must exist).
+bool FolderWritable(const std::string& folder);
+// Makes `folder` and any missing folder above it, each new one private to the user (0700).
+// True when the folder exists afterwards.
+bool MakeFolders(const std::string& folder);
+
 }  // namespace tavrel

@@ -14,6 +14,13 @@
 #   still_running                the saver is still there
 #   keeps_running SECONDS        the show has taken every input sent so far, and the saver is
 #                                still there SECONDS later
+#   host_window_up W H           a plain X window of W x H from the host_window helper; $HOST_WIN
+#                                is its id
+#   host_window_down             destroys that window
+#   host_origin                  where the host window lies on the screen now, as "X Y"
+#   stop_with SIGNAL             sends SIGNAL to the saver and waits until it is gone, with
+#                                status 0; $STOP_MS is how long that took (reported, never judged)
+#   lock_is_free                 no process holds the saver's single-instance lock
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
 
@@ -159,3 +166,38 @@ screenshot() {
   mkdir -p "$ARTIFACTS"
   import -window root "$ARTIFACTS/$1.png"
 }
+
+host_window_up() {
+  coproc HOST { "$TEST_HELPERS/host_window" "$1" "$2" 2>>"$WORK/helpers.log"; }
+  PIDS+=("$HOST_PID")
+  HOST_IN=${HOST[1]} HOST_HELPER=$HOST_PID
+  read -r HOST_WIN <&"${HOST[0]}"
+}
+
+# The helper destroys its window when its input closes.
+host_window_down() {
+  [[ -n ${HOST_IN:-} ]] && eval "exec ${HOST_IN}>&-"
+  HOST_IN=""
+  wait "$HOST_HELPER" 2>/dev/null || true
+}
+
+host_origin() { xwininfo -id "$HOST_WIN" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
+
+stop_with() {
+  local start now watchdog
+  # A watchdog ends a saver that would not end, so the wait below always returns.
+  (sleep 30 && kill -KILL "$APP" 2>/dev/null) &
+  watchdog=$!
+  start=$(date +%s%N)
+  kill -"$1" "$APP"
+  STOP_STATUS=0
+  wait "$APP" || STOP_STATUS=$?
+  now=$(date +%s%N)
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+  [[ $STOP_STATUS -ne 137 ]] || fail "the saver was still running 30 s after SIG$1"
+  [[ $STOP_STATUS -eq 0 ]] || fail "the saver ended with status $STOP_STATUS after SIG$1"
+  STOP_MS=$(((now - start) / 1000000))
+}
+
+lock_is_free() { flock -n "$XDG_RUNTIME_DIR/pellumarscreensaverimage-$(id -u).lock" true; }

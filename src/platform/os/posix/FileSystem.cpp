@@ -64,4 +64,19 @@ std::string UserConfigFolder() {
   return folder + "/.config";
 }
 
+bool FolderWritable(const std::string& folder) {
+  const std::string path = SystemPath(folder);
+  return !path.empty() && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool MakeFolders(const std::string& folder) {
+  const std::string path = SystemPath(folder);
+  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string part = at == std::string::npos ? path : path.substr(0, at);
+    if (!part.empty() && !FolderExists(part) && mkdir(part.c_str(), 0700) != 0 && !FolderExists(part)) return false;
+    if (at == std::string::npos) break;
+  }
+  return FolderExists(path);
+}
+
 }  // namespace tavrel
