@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "music/MusicPlaylist.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
 #include "settings/Catalogue.h"
 #include "settings/PathHelpers.h"
@@ -124,7 +125,9 @@ void TRunTavrelscreen::TransitionComplete() { slideTimer_->SetEnabled(true); }
 
 bool TRunTavrelscreen::SplashDue() {
   TSaverSetting& s = Settings();
-  return splashPending_ && s.ShowSplash && ResolveContentPath(s.SplashImage);
+  // A splash that names a pipe or device counts as missing: it could never be read, and a splash
+  // that cannot be shown would leave the show without a first picture.
+  return splashPending_ && s.ShowSplash && ResolveContentPath(s.SplashImage) && IsRegularFile(s.SplashImage);
 }
 
 void TRunTavrelscreen::LoadNextPicture() {
