@@ -4,6 +4,7 @@
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/Registry.h"
+#include "platform/system/WholeFile.h"
 #include "settings/PathHelpers.h"
 #include "settings/SaverSetting.h"
 #include "settings/SettingsTable.h"
@@ -139,9 +140,21 @@ void LoadSettings() {
 }
 
 bool SaveSettings(std::string* failure) {
+  // The file is read again as it is now, so whatever another program wrote into it since the
+  // start survives: only the option keys change. A file that exists but cannot be read whole,
+  // or is no regular file, is never written over: what it holds would be lost.
+  const std::string& path = SettingsFile().Path();
+  const WholeFile now = ReadWholeFile(path);
+  if (!now.Error.empty() && !now.Missing) {
+    if (failure != nullptr) {
+      *failure = "the settings file " + path + " cannot be read (" + now.Error + "), so it was not changed";
+    }
+    return false;
+  }
   // The writes go to a copy: a write the store refuses, or a save that fails, leaves both the
   // file on disk and the open store as they were.
-  ProfileFile updated = SettingsFile();
+  ProfileFile updated = ProfileFile::FromText(
+      path, std::string_view(reinterpret_cast<const char*>(now.Bytes.data()), now.Bytes.size()));
   try {
     for (const SettingKey& key : SettingsTable()) {
       if (key.Saved) WriteKey(updated, key, Settings());
