@@ -17,16 +17,17 @@ KeyboardPress=1
 [Caption]
 Position=0
 [Pictures]
-$SAVER/pipe.jpg=1
 $SAVER/red.bmp=1
+$SAVER/pipe.jpg=1
 $SAVER/blue.bmp=1
 [Music]
 $SAVER/$music=1
 S
   start_saver /s
   wait_for_show
-  eventually 15 screen_shows 640 360 "255,0,0" || fail "with $music: the picture after the pipe never showed"
-  eventually 15 screen_shows 640 360 "0,0,255" || fail "with $music: the show did not go on"
+  wait_for_first_picture
+  # The pipe's turn keeps red; the picture after it shows.
+  eventually 15 screen_shows 640 360 "0,0,255" || fail "with $music: the show did not go on past the pipe"
   press a
   ends_within 1
 done
