@@ -91,10 +91,11 @@ void PlayNextMusic() {
     // does a pipe or device: the decoder library and the mixer would open it and wait for a
     // writer on the main thread, so it is treated like a missing file and never handed over.
     if (file.empty() || !IsRegularFile(file)) return;
+    // The players open the file through the system, which knows only "/" between folders.
     if (UpperExtension(file) == ".MP3" && !UseMediaPlayerForMp3)
-      PlayByMPEGPlayer(file);
+      PlayByMPEGPlayer(SystemPath(file));
     else
-      PlayByMediaPlayer(file);
+      PlayByMediaPlayer(SystemPath(file));
   });
 }
 
