@@ -29,6 +29,6 @@ S
   # The pipe's turn keeps red; the picture after it shows.
   eventually 15 screen_shows 640 360 "0,0,255" || fail "with $music: the show did not go on past the pipe"
   press a
-  ends_within 1
+  saver_ends
 done
 echo "PASS show_pipes"
