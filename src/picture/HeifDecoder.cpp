@@ -53,8 +53,8 @@ Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
   // Per pixel: libheif's decoded planes (at most 3 bytes), its interleaved result (3 or 4), a
   // turned copy of that when the file asks for one (3 or 4), our 24-bit bitmap, and with
   // transparency our 32-bit copy for the blend.
-  CheckPictureMemory(std::int64_t(heif_image_handle_get_width(handle.get())) * heif_image_handle_get_height(handle.get()) *
-                         (hasAlpha ? 3 + 4 + 4 + 3 + 4 : 3 + 3 + 3 + 3),
+  CheckPictureMemory(std::int64_t(heif_image_handle_get_width(handle.get())) *
+                         heif_image_handle_get_height(handle.get()) * (hasAlpha ? 3 + 4 + 4 + 3 + 4 : 3 + 3 + 3 + 3),
                      limits, "HEIF");
 
   const bool alpha = hasAlpha;

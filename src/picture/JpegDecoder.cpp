@@ -200,10 +200,12 @@ std::int64_t jpegMemoryNeed(const jpeg_decompress_struct& cinfo, const Rect& reg
     const std::int64_t maxH = std::max(cinfo.max_h_samp_factor, 1), maxV = std::max(cinfo.max_v_samp_factor, 1);
     for (int c = 0; c < cinfo.num_components; ++c) {
       const jpeg_component_info& component = cinfo.comp_info[c];
-      const std::int64_t blocksWide = (std::int64_t(cinfo.image_width) * component.h_samp_factor + 8 * maxH - 1) /
-                                      (8 * maxH) + component.h_samp_factor;
-      const std::int64_t blocksHigh = (std::int64_t(cinfo.image_height) * component.v_samp_factor + 8 * maxV - 1) /
-                                      (8 * maxV) + component.v_samp_factor;
+      const std::int64_t blocksWide =
+          (std::int64_t(cinfo.image_width) * component.h_samp_factor + 8 * maxH - 1) / (8 * maxH) +
+          component.h_samp_factor;
+      const std::int64_t blocksHigh =
+          (std::int64_t(cinfo.image_height) * component.v_samp_factor + 8 * maxV - 1) / (8 * maxV) +
+          component.v_samp_factor;
       need += blocksWide * blocksHigh * 64 * 2;
     }
   }

@@ -153,8 +153,8 @@ bool SaveSettings(std::string* failure) {
   }
   // The writes go to a copy: a write the store refuses, or a save that fails, leaves both the
   // file on disk and the open store as they were.
-  ProfileFile updated = ProfileFile::FromText(
-      path, std::string_view(reinterpret_cast<const char*>(now.Bytes.data()), now.Bytes.size()));
+  ProfileFile updated =
+      ProfileFile::FromText(path, std::string_view(reinterpret_cast<const char*>(now.Bytes.data()), now.Bytes.size()));
   try {
     for (const SettingKey& key : SettingsTable()) {
       if (key.Saved) WriteKey(updated, key, Settings());

@@ -15,9 +15,9 @@
 namespace tavrel {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::Contains;
 using ::testing::Not;
 
 class MusicPlaylistTest : public ::testing::Test {

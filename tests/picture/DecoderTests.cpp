@@ -353,11 +353,9 @@ TEST(PictureLimitsCheck, TheStageBudgetIsSixteenStagesWithinAFloorAndACeiling) {
     std::int32_t width, height;
     std::int64_t maxBytes;
   } cases[] = {
-      {1920, 1080, 16LL * 1920 * 1080 * 3},
-      {3840, 2160, 16LL * 3840 * 2160 * 3},
+      {1920, 1080, 16LL * 1920 * 1080 * 3}, {3840, 2160, 16LL * 3840 * 2160 * 3},
       {152, 112, MinStagePictureBytes},  // a preview
-      {0, 0, MinStagePictureBytes},
-      {7680, 4320, MaxPictureBytes},
+      {0, 0, MinStagePictureBytes},         {7680, 4320, MaxPictureBytes},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PictureLimitsForStage(c.width, c.height).MaxBytes, c.maxBytes) << c.width << "x" << c.height;

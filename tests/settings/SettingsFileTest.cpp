@@ -345,7 +345,8 @@ TEST_F(Settings_, SaveNeverWritesOverWhatItCannotReadOrWhatIsNoRegularFile) {
   } cases[] = {
       {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, fs::file_type::fifo},
       {"a folder", [&] { fs::create_directory(file); }, fs::file_type::directory},
-      {"a link to a folder", [&] { fs::create_directory_symlink(folder_ / "elsewhere", file); }, fs::file_type::symlink},
+      {"a link to a folder", [&] { fs::create_directory_symlink(folder_ / "elsewhere", file); },
+       fs::file_type::symlink},
       {"a link to nothing", [&] { fs::create_symlink(folder_ / "nothing.002", file); }, fs::file_type::symlink},
       {"a link to a pipe",
        [&] {
@@ -388,8 +389,8 @@ TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSaves) {
   Load("[Set]\nImageInterval=4\n");
   const std::string leftovers[] = {folder_.Write("tavrel.002.new-a1B2c3", "half"),
                                    folder_.Write("tavrel.002.new-XXXXXX", "")};
-  const std::string others[] = {folder_.Write("tavrel.002.new-toolong1", "x"), folder_.Write("other.002.new-a1B2c3", "x"),
-                                folder_.Write("tavrel.002.old", "x")};
+  const std::string others[] = {folder_.Write("tavrel.002.new-toolong1", "x"),
+                                folder_.Write("other.002.new-a1B2c3", "x"), folder_.Write("tavrel.002.old", "x")};
   ASSERT_TRUE(SaveSettings());
   for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
   for (const std::string& f : others) EXPECT_TRUE(fs::exists(f)) << f;

@@ -103,7 +103,7 @@ TEST(SingleInstanceLock, LivesInAFolderOnlyThisUserCanWrite) {
   const std::string runtime = home.MakeFolder("runtime");
   ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
   const std::string shared = home.MakeFolder("shared");
-  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);  // like /tmp
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);                                  // like /tmp
   const std::string homePath = home.Path().substr(0, home.Path().size() - 1);  // without the final "/"
   test::ScopedEnv homeVariable("HOME", homePath);
   {
