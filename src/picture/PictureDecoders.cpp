@@ -1,5 +1,6 @@
 #include "picture/PictureDecoders.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -20,6 +21,20 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimi
     throw PictureError(std::string(what) + " picture of " + std::to_string(width) + "x" + std::to_string(height) +
                        " pixels is larger than the " + std::to_string(limits.MaxPixels) + "-pixel limit");
   }
+}
+
+void CheckPictureMemory(std::int64_t bytes, const PictureLimits& limits, std::string_view what) {
+  if (bytes > limits.MaxBytes) {
+    throw PictureError(std::string(what) + " picture needs " + std::to_string(bytes) + " bytes to decode, more than " +
+                       "the " + std::to_string(limits.MaxBytes) + "-byte budget");
+  }
+}
+
+PictureLimits PictureLimitsForStage(std::int32_t width, std::int32_t height) {
+  PictureLimits limits;
+  const std::int64_t stageBytes = std::int64_t(std::max(width, 0)) * std::max(height, 0) * 3;
+  limits.MaxBytes = std::clamp<std::int64_t>(16 * stageBytes, MinStagePictureBytes, MaxPictureBytes);
+  return limits;
 }
 
 void BlendOver(const std::uint8_t* bgra, Bitmap& picture, Colour background) {

@@ -58,8 +58,13 @@ std::unique_ptr<SingleInstanceLock>& InstanceLock() {
 bool AnotherCopyRuns() {
   auto& lock = InstanceLock();
   if (!lock) lock = std::make_unique<SingleInstanceLock>(kInstanceLockName);
-  // A lock that cannot be made at all does not keep the saver from running.
-  return lock->Acquire() == SingleInstanceLock::Outcome::HeldElsewhere;
+  // A lock that cannot be made at all, or a lock file that is not safely ours, does not keep the
+  // saver from running; it says why on stderr.
+  const SingleInstanceLock::Outcome outcome = lock->Acquire();
+  if (outcome == SingleInstanceLock::Outcome::Unavailable) {
+    std::cerr << "tavrel: running without the single-instance lock: " << lock->Problem() << "\n";
+  }
+  return outcome == SingleInstanceLock::Outcome::HeldElsewhere;
 }
 
 std::int32_t AskForegroundWindow() {
