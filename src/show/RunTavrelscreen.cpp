@@ -29,7 +29,9 @@ constexpr int kMaxShuffleRedraws = 300;
 
 bool IsExistingFile(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  // The path's text is UTF-8 on every system; Windows would read a plain string in its 8-bit
+  // code page instead.
+  return !path.empty() && std::filesystem::is_regular_file(std::u8string(path.begin(), path.end()), ec);
 }
 
 }  // namespace
