@@ -89,10 +89,11 @@ void PlayNextMusic() {
     const std::string file = MusicSet.CurrentFile;
     // Folders, "(Resource) " entries and missing files name no file: the music stops here.
     if (file.empty() || !FileExists(file)) return;
+    // The players open the file through the system, which knows only "/" between folders.
     if (UpperExtension(file) == ".MP3" && !UseMediaPlayerForMp3)
-      PlayByMPEGPlayer(file);
+      PlayByMPEGPlayer(SystemPath(file));
     else
-      PlayByMediaPlayer(file);
+      PlayByMediaPlayer(SystemPath(file));
   });
 }
 

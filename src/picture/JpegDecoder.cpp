@@ -17,6 +17,7 @@
 #include <jerror.h>
 
 #include "picture/PictureDecoders.h"
+#include "picture/PictureOrientation.h"
 #include "picture/PictureResampling.h"
 
 namespace tavrel {
@@ -76,6 +77,8 @@ bool openAndReadHeader(j_decompress_ptr cinfo, JpegErrorState* state, const std:
   jpeg_create_decompress(cinfo);
   cinfo->mem->max_memory_to_use = static_cast<long>(maxMemory);
   jpeg_mem_src(cinfo, data, size);
+  // Exif (APP1) is kept for the picture's orientation; libjpeg caps a segment at 64 KiB.
+  jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(cinfo, TRUE);
   return true;
 }
@@ -136,6 +139,17 @@ bool decodeRows(j_decompress_ptr cinfo, JpegErrorState* state, JpegRowTarget* ta
   return true;
 }
 
+// The orientation of the first APP1 segment that holds Exif data; Upright without one.
+Orientation orientationOf(const jpeg_decompress_struct& cinfo) {
+  static constexpr std::uint8_t kExifMark[6] = {'E', 'x', 'i', 'f', 0, 0};
+  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next) {
+    if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 6 && std::memcmp(marker->data, kExifMark, 6) == 0) {
+      return ExifOrientation({marker->data, marker->data_length});
+    }
+  }
+  return Upright;
+}
+
 class Decompressor {
  public:
   Decompressor() {
@@ -168,19 +182,27 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
       static_cast<unsigned long>(std::min<std::int64_t>(limits.MaxPixels * 6 + (64 << 20), 1LL << 31));
   if (!openAndReadHeader(&jpeg.cinfo, &jpeg.state, bytes.data(), bytes.size(), maxMemory)) jpeg.fail();
 
-  DecodedJpeg result;
-  result.FullSize = {static_cast<std::int32_t>(std::min<JDIMENSION>(jpeg.cinfo.image_width, INT32_MAX)),
-                     static_cast<std::int32_t>(std::min<JDIMENSION>(jpeg.cinfo.image_height, INT32_MAX))};
+  // The file stores the picture's rows as the camera took them; callers plan with the upright
+  // picture, and their request is turned back into the stored picture's terms here.
+  const Orientation orientation = orientationOf(jpeg.cinfo);
+  const bool swap = SwapsSides(orientation);
   CheckPictureSize(jpeg.cinfo.image_width, jpeg.cinfo.image_height, limits, "JPEG");
-  const Rect whole{0, 0, result.FullSize.Width, result.FullSize.Height};
+  const PictureSize stored{static_cast<std::int32_t>(jpeg.cinfo.image_width),
+                           static_cast<std::int32_t>(jpeg.cinfo.image_height)};
+  DecodedJpeg result;
+  result.FullSize = swap ? PictureSize{stored.Height, stored.Width} : stored;
+  const Rect whole{0, 0, stored.Width, stored.Height};
+  const Rect uprightWhole{0, 0, result.FullSize.Width, result.FullSize.Height};
 
   const JpegRequest request = planner ? planner(result.FullSize) : JpegRequest{};
   const bool scaled = request.ScaleTo.Width > 0 && request.ScaleTo.Height > 0;
-  const unsigned reduction = scaled ? JpegReductionFor(result.FullSize, request.ScaleTo) : 1;
-  Rect region = whole;
-  if (!scaled && !request.Region.isEmpty()) region = request.Region.intersected(whole);
-  if (region.isEmpty()) region = whole;
-  result.Region = region;
+  const PictureSize scaleTo = swap ? PictureSize{request.ScaleTo.Height, request.ScaleTo.Width} : request.ScaleTo;
+  const unsigned reduction = scaled ? JpegReductionFor(stored, scaleTo) : 1;
+  Rect uprightRegion = uprightWhole;
+  if (!scaled && !request.Region.isEmpty()) uprightRegion = request.Region.intersected(uprightWhole);
+  if (uprightRegion.isEmpty()) uprightRegion = uprightWhole;
+  result.Region = uprightRegion;
+  const Rect region = StoredRectOf(uprightRegion, stored.Width, stored.Height, orientation);
 
   const bool cmyk = jpeg.cinfo.jpeg_color_space == JCS_CMYK || jpeg.cinfo.jpeg_color_space == JCS_YCCK;
   if (!chooseOutput(&jpeg.cinfo, &jpeg.state, reduction, cmyk)) jpeg.fail();
@@ -188,12 +210,12 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
   const std::int32_t decodedHeight = static_cast<std::int32_t>(jpeg.cinfo.output_height);
 
   const bool cropped = region != whole;
-  const bool resampled = scaled && (decodedWidth != request.ScaleTo.Width || decodedHeight != request.ScaleTo.Height);
+  const bool resampled = scaled && (decodedWidth != scaleTo.Width || decodedHeight != scaleTo.Height);
   std::unique_ptr<RowResampler> resampler;
   std::vector<std::uint8_t> resampleRow;
   if (resampled) {
     resampler =
-        std::make_unique<RowResampler>(decodedWidth, decodedHeight, request.ScaleTo.Width, request.ScaleTo.Height);
+        std::make_unique<RowResampler>(decodedWidth, decodedHeight, scaleTo.Width, scaleTo.Height);
     resampleRow.resize(std::size_t(decodedWidth) * 3);
   } else if (cropped) {
     result.Pixels = Bitmap(region.width(), region.height());
@@ -220,6 +242,7 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
     jpeg.fail();
   }
   if (resampler) result.Pixels = resampler->take();
+  if (orientation != Upright) result.Pixels = OrientBitmap(result.Pixels, orientation);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/system/FileSystem.h"
 #include "platform/system/WholeFile.h"
 
 namespace tavrel {
@@ -21,8 +22,21 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimi
   }
 }
 
+void BlendOver(const std::uint8_t* bgra, Bitmap& picture, Colour background) {
+  const unsigned under[3] = {BlueOf(background), GreenOf(background), RedOf(background)};
+  for (std::int32_t y = 0; y < picture.height(); ++y) {
+    std::uint8_t* out = picture.row(y);
+    for (std::int32_t x = 0; x < picture.width(); ++x, bgra += 4, out += 3) {
+      const unsigned alpha = bgra[3];
+      for (int c = 0; c < 3; ++c)
+        out[c] = static_cast<std::uint8_t>((bgra[c] * alpha + under[c] * (255 - alpha) + 127) / 255);
+    }
+  }
+}
+
 std::string UpperCaseExtension(std::string_view fileName) {
-  const std::size_t slash = fileName.find_last_of('/');
+  // Listed paths are written the Windows way, so "\" and ":" end a folder or drive as "/" does.
+  const std::size_t slash = fileName.find_last_of("/\\:");
   const std::size_t dot = fileName.find_last_of('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
   std::string ext(fileName.substr(dot));
@@ -31,12 +45,15 @@ std::string UpperCaseExtension(std::string_view fileName) {
 }
 
 std::optional<PictureFormat> PictureFormatOf(std::string_view ext) {
-  static constexpr std::array<std::pair<std::string_view, PictureFormat>, 5> formats{{
+  static constexpr std::array<std::pair<std::string_view, PictureFormat>, 8> formats{{
       {".JPG", PictureFormat::Jpeg},
       {".JPEG", PictureFormat::Jpeg},
       {".GIF", PictureFormat::Gif},
       {".BMP", PictureFormat::Bmp},
       {".PNG", PictureFormat::Png},
+      {".WEBP", PictureFormat::Webp},
+      {".HEIC", PictureFormat::Heif},
+      {".HEIF", PictureFormat::Heif},
   }};
   for (const auto& [name, format] : formats) {
     if (name == ext) return format;
@@ -55,7 +72,8 @@ unsigned JpegReductionFor(PictureSize full, PictureSize minimum) {
 }
 
 std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
-  WholeFile file = ReadWholeFile(fileName, MaxPictureFileBytes);
+  // A listed path is written the Windows way: "\" separates folders as "/" does.
+  WholeFile file = ReadWholeFile(SystemPath(fileName), MaxPictureFileBytes);
   if (!file.Error.empty()) throw PictureError("cannot read picture file \"" + fileName + "\": " + file.Error);
   // A file that shrank while it was read gives fewer bytes: the decoder sees truncated data.
   return std::move(file.Bytes);

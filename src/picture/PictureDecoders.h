@@ -1,4 +1,5 @@
-// Picture file decoders: JPEG (libjpeg-turbo), GIF (giflib), BMP (our own reader) and PNG (libpng).
+// Picture file decoders: JPEG (libjpeg-turbo), GIF (giflib), BMP (our own reader), PNG (libpng),
+// WebP (libwebp) and HEIC/HEIF (libheif).
 //
 // Contract:
 //   - Each decoder works on the bytes of a whole file held in memory and either returns a complete
@@ -11,10 +12,13 @@
 //   - The libraries' error handlers return control to us (setjmp/longjmp around C calls only,
 //     never across a C++ object with a destructor), so no corrupt file ends the process and no
 //     library writes to stderr.
-//   - GIF and PNG are flattened: transparent pixels (and, for PNG, partly transparent ones,
-//     blended) become the given background colour. JPEG and BMP have no transparency here; the
-//     fourth byte of a 32-bit BMP is ignored.
-//   - ReadPictureFile reads regular files only (a directory or a device named like a picture is
+//   - GIF, PNG, WebP and HEIF are flattened: transparent pixels (and, for PNG, WebP and HEIF,
+//     partly transparent ones, blended) become the given background colour. JPEG and BMP have no
+//     transparency here; the fourth byte of a 32-bit BMP is ignored.
+//   - Pictures come out upright: a JPEG's or WebP's Exif orientation is applied (PictureOrientation.h),
+//     and a HEIF's turn and mirror boxes; sizes and regions are those of the upright picture.
+//   - ReadPictureFile takes a listed path as the catalogue does ("\" separates folders too) and
+//     reads regular files only (a directory or a device named like a picture is
 //     refused) of at most MaxPictureFileBytes.
 // Main thread or any single thread: the decoders keep no shared state.
 #pragma once
@@ -56,12 +60,14 @@ inline constexpr std::int64_t MaxPictureFileBytes = 768LL * 1024 * 1024;
 void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits, std::string_view what);
 
 // The formats a picture file can have, chosen by the upper-cased extension of its name.
-enum class PictureFormat { Jpeg, Gif, Bmp, Png };
+enum class PictureFormat { Jpeg, Gif, Bmp, Png, Webp, Heif };
 
 // The extension of a file name upper-cased: the text from the last dot of the last path
-// component, dot included ("photo.Jpg" -> ".JPG"); empty when the name has no dot.
+// component ("/", "\" or ":" end a component), dot included ("photo.Jpg" -> ".JPG"); empty when
+// the name has no dot.
 std::string UpperCaseExtension(std::string_view fileName);
-// ".JPG" and ".JPEG" are JPEG, ".GIF" GIF, ".BMP" BMP, ".PNG" PNG; anything else none.
+// ".JPG" and ".JPEG" are JPEG, ".GIF" GIF, ".BMP" BMP, ".PNG" PNG, ".WEBP" WebP, ".HEIC" and
+// ".HEIF" HEIF; anything else none.
 std::optional<PictureFormat> PictureFormatOf(std::string_view upperCaseExtension);
 
 // Reads a whole regular file. Throws PictureError naming the file when it is missing, not a
@@ -71,6 +77,8 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName);
 // ---- JPEG ----------------------------------------------------------------------------------------
 
 // What the caller will do with the picture, asked once the header is read (with the full size):
+// Both are in the upright picture's terms (the Exif orientation applied); the decoder turns them
+// into the stored picture's before it decodes, so a turned picture is decoded reduced or in part too.
 //   - ScaleTo (not 0x0): the caller wants the whole picture at exactly this size. The decoder
 //     decodes at the strongest of libjpeg-turbo's 1/2, 1/4 and 1/8 reductions that is still at
 //     least that large in both directions (JpegReductionFor) and resamples the rows smoothly to
@@ -90,8 +98,8 @@ unsigned JpegReductionFor(PictureSize full, PictureSize minimum);
 
 struct DecodedJpeg {
   Bitmap Pixels;         // full size, ScaleTo, or the Region
-  PictureSize FullSize;  // the size the file's header gives
-  Rect Region;           // the part of the full picture the pixels show, in full-size pixels
+  PictureSize FullSize;  // the upright size the file's header gives
+  Rect Region;           // the part of the upright full picture the pixels show, in full-size pixels
 };
 
 DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner = {},
@@ -113,6 +121,21 @@ Bitmap DecodeBmpPicture(std::span<const std::uint8_t> bytes, const PictureLimits
 // `background`. Chunk checksums are verified; a bad one is an error.
 Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background,
                         const PictureLimits& limits = DefaultPictureLimits);
+
+// Lossy, lossless and transparent WebP, composited over `background`; an animated WebP is refused.
+Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background,
+                         const PictureLimits& limits = DefaultPictureLimits);
+
+// The primary image of a HEIC or HEIF file (HEVC-coded as cameras and phones write them, or any
+// other coding libheif has a decoder for), composited over `background`.
+Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
+                         const PictureLimits& limits = DefaultPictureLimits);
+
+// `picture.width() x picture.height()` pixels of blue, green, red, alpha (rows without gaps) into
+// `picture`, each blended over `background` by plain weights on the stored values, as a GIF's or a
+// flattened icon's edges are (libraries that blend in linear light make half-transparent parts look
+// lighter than elsewhere in the program).
+void BlendOver(const std::uint8_t* bgra, Bitmap& picture, Colour background);
 
 // ---- Whole files, as the picture loading uses them ---------------------------------------------
 

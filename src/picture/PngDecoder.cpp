@@ -48,16 +48,7 @@ Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background, 
   png.image.format = PNG_FORMAT_BGRA;
   std::vector<std::uint8_t> pixels(std::size_t(png.image.width) * png.image.height * 4);
   if (!png_image_finish_read(&png.image, nullptr, pixels.data(), 0, nullptr)) png.fail();
-  const unsigned under[3] = {BlueOf(background), GreenOf(background), RedOf(background)};
-  const std::uint8_t* in = pixels.data();
-  for (std::int32_t y = 0; y < picture.height(); ++y) {
-    std::uint8_t* out = picture.row(y);
-    for (std::int32_t x = 0; x < picture.width(); ++x, in += 4, out += 3) {
-      const unsigned alpha = in[3];
-      for (int c = 0; c < 3; ++c)
-        out[c] = static_cast<std::uint8_t>((in[c] * alpha + under[c] * (255 - alpha) + 127) / 255);
-    }
-  }
+  BlendOver(pixels.data(), picture, background);
   return picture;
 }
 

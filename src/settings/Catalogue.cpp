@@ -1,6 +1,8 @@
 #include "settings/Catalogue.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/system/FileSystem.h"
@@ -29,12 +31,24 @@ std::string DoubleStarsToEquals(const std::string& text) {
   return out;
 }
 
-// Orders names the way a person reads them: letters without regard to case, and names that
-// differ only in case by their bytes, so the order never depends on the listing's order.
-bool NameBefore(const std::string& a, const std::string& b) {
-  const std::string fa = FoldCase(a), fb = FoldCase(b);
-  return fa != fb ? fa < fb : a < b;
-}
+// The masks a picture folder is searched with, in the order their files join the list: the three
+// formats a folder has always given first, so an existing list keeps its order, then the others.
+constexpr std::array<const char*, 8> kPictureMasks = {"*.jpg",  "*.gif", "*.bmp",  "*.jpeg",
+                                                      "*.png",  "*.webp", "*.heic", "*.heif"};
+
+// Orders names the way the user reads them: by the collation of the user's locale (LC_COLLATE,
+// taken from the environment at start-up), letters without regard to case; under the C locale
+// that is the byte order of the case-folded names. Names the collation finds equal (only in
+// case, or in characters it ignores) fall back to their bytes, so the order never depends on
+// the listing's order.
+struct FolderOrder {
+  std::string folded;
+  std::string name;
+  bool operator<(const FolderOrder& other) const {
+    const int order = std::strcoll(folded.c_str(), other.folded.c_str());
+    return order != 0 ? order < 0 : name < other.name;
+  }
+};
 
 }  // namespace
 
@@ -63,16 +77,19 @@ bool ResolveContentPath(std::string& path) {
 
 void AddFolderPictures(const std::string& folder, TextList& list) {
   if (!FolderExists(folder)) return;
-  // The duplicate test covers the whole list, so it is kept as a set of folded paths.
-  std::unordered_set<std::string> listed;
-  for (const std::string& entry : list) listed.insert(FoldCase(entry));
+  // The duplicate test covers the whole list, so it is kept as a set. Paths are compared as the
+  // file system compares names: exactly here, where a.jpg and A.jpg are two pictures.
+  std::unordered_set<std::string> listed(list.begin(), list.end());
   std::vector<std::string> names;
-  for (const char* mask : {"*.jpg", "*.gif", "*.bmp"}) {
+  std::vector<FolderOrder> ordered;
+  for (const char* mask : kPictureMasks) {
     ListFiles(folder, mask, names);
-    std::sort(names.begin(), names.end(), NameBefore);
-    for (const std::string& name : names) {
-      std::string path = folder + name;
-      if (!listed.insert(FoldCase(path)).second) continue;
+    ordered.clear();
+    for (std::string& name : names) ordered.push_back({FoldCase(name), std::move(name)});
+    std::sort(ordered.begin(), ordered.end());
+    for (const FolderOrder& entry : ordered) {
+      std::string path = folder + entry.name;
+      if (!listed.insert(path).second) continue;
       list.push_back(std::move(path));
     }
   }

@@ -24,8 +24,9 @@ void ReadCatalogue();
 // not where it says is looked for by name in ExeFolder, then in InstallFolder's "sample" folder.
 bool ResolveContentPath(std::string& path);
 
-// Appends the .jpg, then .gif, then .bmp files of `folder` (each group sorted by name without
-// regard to case), skipping any path the list already holds (compared without regard to case).
+// Appends the .jpg, .gif, .bmp, then .jpeg, .png, .webp, .heic and .heif files of `folder`, mask by
+// mask, each mask's names sorted by the locale's collation (LC_COLLATE) without regard to case,
+// skipping any path the list already holds (compared exactly, as the file system compares names).
 void AddFolderPictures(const std::string& folder, TextList& list);
 
 // Appends the "URL" value of section "InternetShortcut" of each ".url" file of `folder`, in the

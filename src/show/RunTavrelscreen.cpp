@@ -1,15 +1,18 @@
 #include "show/RunTavrelscreen.h"
 
+#include <algorithm>
 #include <array>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
 #include "music/MusicPlaylist.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
 #include "settings/Catalogue.h"
 #include "settings/PathHelpers.h"
 #include "settings/SaverSetting.h"
 #include "settings/SettingsFile.h"
+#include "stage/PicturePreparation.h"
+#include "stage/ScrambledPicture.h"
 #include "stage/StagePictures.h"
 
 namespace tavrel {
@@ -27,12 +30,8 @@ constexpr std::array<TransitionSpeed, 5> kSpeeds{{
 constexpr std::uint32_t kFirstTickMs = 100;
 constexpr int kMaxShuffleRedraws = 300;
 
-bool IsExistingFile(const std::string& path) {
-  std::error_code ec;
-  // The path's text is UTF-8 on every system; Windows would read a plain string in its 8-bit
-  // code page instead.
-  return !path.empty() && std::filesystem::is_regular_file(std::u8string(path.begin(), path.end()), ec);
-}
+// A listed path is written the Windows way ("\" separates folders too); FileExists reads it so.
+bool IsExistingFile(const std::string& path) { return !path.empty() && FileExists(path); }
 
 }  // namespace
 
@@ -41,7 +40,7 @@ const TransitionSpeed* SpeedFor(std::int32_t effectSpeed2) {
   return &kSpeeds[effectSpeed2 - 1];
 }
 
-TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool preview) : preview_(preview) {
+TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool preview) : preview_(preview), app_(app) {
   try {
     stage_ = std::make_unique<TTavrelscreen>(&window);
     stage_->SetColor(0);
@@ -61,6 +60,11 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
     slideTimer_->OnTimer = [this](Timer&) { TimerTick(); };
     slideTimer_->SetEnabled(true);
     splashPending_ = true;
+    // The first picture (or the splash) is prepared from the loop's first round on, before the
+    // first tick; the window has its size by then.
+    app_.Post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.lock()) KeepPreparingAhead();
+    });
   } catch (...) {
     // The driver is returned as far as it got.
   }
@@ -72,11 +76,14 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
 }
 
 TRunTavrelscreen::~TRunTavrelscreen() {
+  alive_.reset();
+  next_.reset();  // waits for a picture being prepared: it reads the stage's back fill picture
   slideTimer_.reset();
   stage_.reset();  // ends a running pacing thread first
 }
 
 void TRunTavrelscreen::ApplySettings() {
+  DropPreparation();  // the back fill picture may be replaced below
   const TSaverSetting& s = Settings();
   TTavrelscreen& stage = *stage_;
 
@@ -101,10 +108,13 @@ void TRunTavrelscreen::ApplySettings() {
   stage.CaptionFont.StrikeOut = s.FontStrikeout;
 
   stage.BackFill = 0;
-  if (!preview_ && !s.Back_Mode_UseColor && IsExistingFile(s.Back_Image_Filename)) {
+  // The background picture is looked for as a listed picture is: where it says, else by its name
+  // beside the program or in the install folder's samples (a "C:\..." path from the builder).
+  std::string backImage = s.Back_Image_Filename;
+  if (!preview_ && !s.Back_Mode_UseColor && ResolveContentPath(backImage) && IsExistingFile(backImage)) {
     try {
       if (!stage.BackFillPicture) stage.BackFillPicture = std::make_unique<PictureHolder>();
-      LoadGraphicFile(stage, *stage.BackFillPicture, s.Back_Image_Filename);
+      LoadGraphicFile(stage, *stage.BackFillPicture, backImage);
       stage.BackFill = s.Back_Image_UseTiled ? 1 : 2;
     } catch (...) {
       stage.BackFill = 0;
@@ -118,59 +128,222 @@ void TRunTavrelscreen::ApplySettings() {
 void TRunTavrelscreen::TimerTick() {
   slideTimer_->SetEnabled(false);
   slideTimer_->SetInterval(static_cast<std::uint32_t>(Settings().ImageInterval) * 1000u);
-  LoadNextPicture();
-  StartNextTransition();
-}
-
-void TRunTavrelscreen::TransitionComplete() { slideTimer_->SetEnabled(true); }
-
-bool TRunTavrelscreen::SplashDue() {
-  TSaverSetting& s = Settings();
-  return splashPending_ && s.ShowSplash && ResolveContentPath(s.SplashImage);
-}
-
-void TRunTavrelscreen::LoadNextPicture() {
-  try {
-    const TSaverSetting& s = Settings();
-    if (SplashDue()) {
-      LoadPictureFile(*stage_, Settings().SplashImage);
-    } else if (!s.PictureList.empty()) {
-      const auto n = static_cast<std::uint32_t>(s.PictureList.size());
-      if (s.RandomImage) {
-        Randomize();
-        auto i = static_cast<std::int32_t>(Random(n));
-        for (int redraws = 0; i == pictureIndex_ && n >= 2 && redraws < kMaxShuffleRedraws; ++redraws) {
-          i = static_cast<std::int32_t>(Random(n));
-        }
-        pictureIndex_ = i;
-      } else {
-        pictureIndex_ = pictureIndex_ < static_cast<std::int32_t>(n) - 1 ? pictureIndex_ + 1 : 0;
-      }
-      currentPicture_ = s.PictureList[static_cast<std::size_t>(pictureIndex_)];
-    }
-    if (IsExistingFile(currentPicture_)) {
-      UpdateCaption();
-      if (s.ImageEncrypt) {
-        LoadScrambledPicture(*stage_, currentPicture_, s.TempImageFile);
-      } else {
-        LoadPictureFile(*stage_, currentPicture_);
-      }
-    }
-  } catch (...) {
-    // A picture that cannot be read leaves the previous one in the stage.
+  if (LoadNextPicture()) {
+    StartNextTransition();
+  } else {
+    splashPending_ = false;
+  }
+  // The show goes on only through OnComplete. When no transition runs now (no entry of the list
+  // could be read, or the start failed) the next pass comes one interval later, so a list of
+  // nothing but unreadable entries waits on the stage colour instead of stopping for good or
+  // spinning. An empty list stays as it is.
+  const TTavrelscreen& stage = *stage_;
+  if (!Settings().PictureList.empty() && !stage.Busy() && !slideTimer_->Enabled()) {
+    slideTimer_->SetEnabled(true);
+    KeepPreparingAhead();
   }
 }
 
-void TRunTavrelscreen::UpdateCaption() {
+void TRunTavrelscreen::TransitionComplete() {
+  slideTimer_->SetEnabled(true);
+  KeepPreparingAhead();
+}
+
+bool TRunTavrelscreen::SplashDue() {
+  TSaverSetting& s = Settings();
+  return splashPending_ && !splashUnreadable_ && s.ShowSplash && ResolveContentPath(s.SplashImage);
+}
+
+void TRunTavrelscreen::SetPrepareAhead(bool on) {
+  if (prepareAhead_ == on) return;
+  prepareAhead_ = on;
+  if (!on) DropPreparation();
+}
+
+std::int32_t TRunTavrelscreen::PickIndex(std::int32_t last, const std::vector<bool>& tried, bool firstOfPass) {
   const TSaverSetting& s = Settings();
-  stage_->CaptionText.clear();
-  if (s.ForceHide || s.Position == 0 || preview_) return;
-  const std::string name = FileNameOf(currentPicture_);
+  const auto n = static_cast<std::int32_t>(s.PictureList.size());
+  const auto untriedFrom = [&](std::int32_t i) {
+    for (std::int32_t k = 0; k < n && tried[static_cast<std::size_t>(i)]; ++k) i = i < n - 1 ? i + 1 : 0;
+    return i;
+  };
+  if (!s.RandomImage) return untriedFrom(last < n - 1 ? last + 1 : 0);
+  if (firstOfPass) Randomize();
+  const auto draw = [&] { return static_cast<std::int32_t>(Random(static_cast<std::uint32_t>(n))); };
+  std::int32_t i = draw();
+  for (int redraws = 0;
+       ((i == last && n >= 2) || tried[static_cast<std::size_t>(i)]) && redraws < kMaxShuffleRedraws; ++redraws) {
+    i = draw();
+  }
+  // An unlucky run of draws falls back to list order among the entries not tried yet.
+  return untriedFrom(i);
+}
+
+std::optional<TRunTavrelscreen::Choice> TRunTavrelscreen::Choose() {
+  const TSaverSetting& s = Settings();
+  if (SplashDue()) {
+    Choice splash;
+    splash.Splash = true;
+    splash.Path = s.SplashImage;
+    return splash;
+  }
+  const auto n = s.PictureList.size();
+  if (!pass_.Started) {
+    pass_.Started = true;
+    pass_.Tried.assign(n, false);
+    pass_.Last = pictureIndex_;
+  }
+  while (std::find(pass_.Tried.begin(), pass_.Tried.end(), false) != pass_.Tried.end()) {
+    const bool first = std::find(pass_.Tried.begin(), pass_.Tried.end(), true) == pass_.Tried.end();
+    pass_.Last = PickIndex(pass_.Last, pass_.Tried, first);
+    pass_.Tried[static_cast<std::size_t>(pass_.Last)] = true;
+    const std::string& entry = s.PictureList[static_cast<std::size_t>(pass_.Last)];
+    // Addresses, "(Resource) " entries and missing files name no file to read: skipped here.
+    if (IsExistingFile(entry)) {
+      Choice choice;
+      choice.Index = pass_.Last;
+      choice.Path = entry;
+      return choice;
+    }
+  }
+  return std::nullopt;
+}
+
+void TRunTavrelscreen::BeginPreparing(Choice& choice, bool onThread) {
+  const TSaverSetting& s = Settings();
+  choice.Preparing.reset();
+  PreparationRequest request;
+  request.FileName = choice.Path;
+  request.Scrambled = !choice.Splash && s.ImageEncrypt;
+  request.TempImageFile = s.TempImageFile;
+  request.Stage = PreparationInputs(*stage_);
+  // The splash keeps the caption the stage has; a picture gets its own.
+  if (!choice.Splash) request.Stage.CaptionText = CaptionFor(choice.Path);
+  request.RandomState = RandomSeed();
+  request.BeforeReading = BeforeReading;
+  choice.Fields = PreparationFields(*stage_);
+  choice.Fields.CaptionText = request.Stage.CaptionText;
+  choice.LastPicture = LastPictureRect(*stage_);
+  choice.RandomState = request.RandomState;
+  if (!onThread) {
+    choice.Request = std::move(request);
+    return;
+  }
+  choice.Request.reset();
+  choice.Preparing = std::make_unique<PreparingThread>(app_, std::move(request));
+  choice.Preparing->OnTerminate = [this, alive = std::weak_ptr<bool>(alive_)](Thread&) {
+    // Posted, not run here: the end handler may run while the tick waits for this thread.
+    app_.Post([this, alive] {
+      if (alive.lock()) PreparationEnded();
+    });
+  };
+}
+
+void TRunTavrelscreen::KeepPreparingAhead() {
+  if (!prepareAhead_ || next_) return;
+  try {
+    next_ = Choose();
+    if (next_) BeginPreparing(*next_, true);
+  } catch (...) {
+    next_.reset();  // chosen again, and prepared, at the tick
+  }
+}
+
+void TRunTavrelscreen::PreparationEnded() {
+  if (!next_ || !next_->Preparing || !next_->Preparing->Finished()) return;
+  if (!next_->Preparing->Result().Picture.isEmpty()) return;  // ready for its tick
+  if (next_->Splash) splashUnreadable_ = true;
+  next_.reset();
+  KeepPreparingAhead();
+}
+
+void TRunTavrelscreen::DropPreparation() {
+  if (!next_) return;
+  // The same choice stays; its tick prepares it from the stage as it is then.
+  next_->Preparing.reset();
+  next_->Request.reset();
+}
+
+bool TRunTavrelscreen::TakePrepared(Choice& choice) {
+  std::optional<PreparedPicture> prepared;
+  if (choice.Preparing) {
+    prepared = std::move(choice.Preparing->Result());
+    choice.Preparing.reset();
+    // Prepared from a stage as it is no longer (another size, another caption, ...), or with
+    // placement draws the generator has since moved past: prepared again, now.
+    const bool stale = !prepared->Picture.isEmpty() &&
+                       (!PreparesAlike(choice.Fields, choice.LastPicture, *stage_) ||
+                        (prepared->Drew() && RandomSeed() != choice.RandomState));
+    if (stale) prepared.reset();
+  }
+  if (!prepared) {
+    if (!choice.Request || !PreparesAlike(choice.Fields, choice.LastPicture, *stage_) ||
+        RandomSeed() != choice.RandomState) {
+      BeginPreparing(choice, false);
+    }
+    prepared = PreparePicture(std::move(*choice.Request));
+    choice.Request.reset();
+  }
+  if (prepared->Picture.isEmpty()) return false;
+  if (prepared->Drew()) SetRandomSeed(prepared->RandomStateAfter);
+  TakePreparedPicture(*stage_, prepared->Stage, std::move(prepared->Picture));
+  return true;
+}
+
+bool TRunTavrelscreen::LoadNextPicture() {
+  try {
+    const TSaverSetting& s = Settings();
+    for (;;) {
+      if (!next_) {
+        next_ = Choose();
+        if (!next_) break;  // the pass is over: nothing could be shown
+        BeginPreparing(*next_, false);
+      }
+      Choice& choice = *next_;
+      if (!choice.Splash) {
+        pictureIndex_ = choice.Index;
+        currentPicture_ = choice.Path;
+        UpdateCaption();
+        // A caption that changed since the choice was made is drawn afresh by TakePrepared.
+      }
+      const bool shown = TakePrepared(choice);
+      if (choice.Splash && !shown) {
+        // A splash that cannot be read is skipped: the list's first picture comes at once.
+        splashUnreadable_ = true;
+        splashPending_ = false;
+      }
+      next_.reset();
+      if (shown) {
+        pass_ = Pass{};
+        return true;
+      }
+    }
+    // Every entry was tried once. The pass ends on the last entry tried, as a failed entry
+    // always did, and the next pass starts afresh.
+    if (pass_.Started && pass_.Last >= 0 && static_cast<std::size_t>(pass_.Last) < s.PictureList.size()) {
+      pictureIndex_ = pass_.Last;
+      currentPicture_ = s.PictureList[static_cast<std::size_t>(pass_.Last)];
+    }
+    pass_ = Pass{};
+  } catch (...) {
+    // Nothing new to show; the stage keeps what it has.
+    next_.reset();
+    pass_ = Pass{};
+  }
+  return false;
+}
+
+void TRunTavrelscreen::UpdateCaption() { stage_->CaptionText = CaptionFor(currentPicture_); }
+
+std::string TRunTavrelscreen::CaptionFor(const std::string& picture) const {
+  const TSaverSetting& s = Settings();
+  if (s.ForceHide || s.Position == 0 || preview_) return {};
+  const std::string name = FileNameOf(picture);
   constexpr char kCaptionsSection[] = "captions";
   // A missing key and an empty value differ: only a missing key falls back to the file name.
   constexpr char kMissing[] = "\x01missing\x01";
   std::string text = SettingsFile().ReadString(kCaptionsSection, name, kMissing);
-  stage_->CaptionText = text == kMissing ? FileBaseName(currentPicture_) : text;
+  return text == kMissing ? FileBaseName(picture) : text;
 }
 
 void TRunTavrelscreen::StartNextTransition() {

@@ -9,17 +9,22 @@
 //
 // Contract for the windows that host it (full-screen show, preview): make it when the window is
 // shown, with the window and the application whose loop runs it; it lives as long as the window.
-// On close, Stop the stage and disable SlideTimer. Failures inside are swallowed: a picture that
-// cannot be read leaves the previous one in the stage, and the show goes on. Main thread only.
+// On close, Stop the stage and disable SlideTimer. Failures inside are swallowed: an entry that
+// cannot be shown is skipped and the next one tried, and a tick that finds nothing to show tries
+// again one interval later, so the show goes on. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Window.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Timer.h"
+#include "show/PreparingThread.h"
 #include "stage/Tavrelscreen.h"
 
 namespace tavrel {
@@ -53,18 +58,78 @@ class TRunTavrelscreen {
   void ApplySettings();
   void TimerTick();
   void TransitionComplete();
+  // The splash is due while it is pending, wanted, found, and not known to be unreadable.
   bool SplashDue();
-  void LoadNextPicture();
+  // Loads the splash, when due, or the next picture of the list into the stage; an entry that
+  // cannot be shown (no such file, an address or resource entry, a file that cannot be read) is
+  // skipped and the next one tried, each entry at most once. False when nothing could be loaded.
+  bool LoadNextPicture();
   void UpdateCaption();
+  // The caption UpdateCaption gives a picture: from the "captions" section or its file name.
+  std::string CaptionFor(const std::string& picture) const;
   void StartNextTransition();
 
+  // With it on (the default) the next picture is read, decoded and prepared on a thread of its
+  // own while the current one is on screen: chosen when a transition ends (so the choices and
+  // the generator's draws come in the order they always do), taken over by the tick, which
+  // waits for it when it is not ready yet. Off, each tick prepares its picture itself.
+  bool PrepareAhead() const { return prepareAhead_; }
+  void SetPrepareAhead(bool on);
+  // Called before each picture file is read, on the thread that reads it.
+  std::function<void(const std::string& fileName)> BeforeReading;
+
  private:
+  // The next entry to show, chosen ahead of its tick, and its preparation.
+  struct Choice {
+    bool Splash = false;
+    std::int32_t Index = -1;
+    std::string Path;
+    // What the preparation was begun from, to tell at the tick whether it still holds.
+    PreparationStage Fields;
+    std::optional<Rect> LastPicture;
+    std::uint32_t RandomState = 0;
+    std::optional<PreparationRequest> Request;   // not handed to a thread yet
+    std::unique_ptr<PreparingThread> Preparing;  // preparing ahead, on its own thread
+  };
+  // The entries tried for the next picture: each at most once, then the pass is over.
+  struct Pass {
+    bool Started = false;
+    std::vector<bool> Tried;
+    std::int32_t Last = -1;
+  };
+
+  // The index after `last` in the show's order (list order, or at random without repeating
+  // `last`), skipping the entries `tried` already; the first pick of a pass seeds the generator.
+  std::int32_t PickIndex(std::int32_t last, const std::vector<bool>& tried, bool firstOfPass);
+  // The next entry to show: the splash when due, else the next entry of the pass that names a
+  // file; nothing when the pass is over.
+  std::optional<Choice> Choose();
+  // Makes the choice's request from the stage now and, with `onThread`, starts its thread.
+  void BeginPreparing(Choice& choice, bool onThread);
+  // Main thread, when nothing is being prepared: chooses the next entry and starts preparing it.
+  void KeepPreparingAhead();
+  // After a preparing thread ended: an entry that could not be read is dropped at once and the
+  // next one chosen, so a bad entry costs no time at the tick.
+  void PreparationEnded();
+  // Waits for the choice's preparation (or runs it now) and redoes it when the stage changed
+  // meanwhile; true when it gave a picture, which is then in the stage.
+  bool TakePrepared(Choice& choice);
+  // Drops a preparation under way, keeping the choice (prepared again at its tick).
+  void DropPreparation();
+
+
   std::unique_ptr<TTavrelscreen> stage_;
   std::unique_ptr<Timer> slideTimer_;
   std::string currentPicture_;
   std::int32_t pictureIndex_ = -1;
   bool preview_ = false;
   bool splashPending_ = true;
+  bool splashUnreadable_ = false;
+  bool prepareAhead_ = true;
+  Pass pass_;
+  std::optional<Choice> next_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for calls posted to the loop
+  Application& app_;
 };
 
 }  // namespace tavrel

@@ -46,7 +46,10 @@ Point centred(const PreparationStage& stage, const Bitmap& picture) {
 }
 
 // r(n): uniform in 0..n-1, 0 for n <= 0 (one draw either way, so the sequence stays in step).
-std::int32_t randomBelow(std::int32_t n) { return static_cast<std::int32_t>(Random(n > 0 ? std::uint32_t(n) : 0u)); }
+std::int32_t randomBelow(const PreparationStage& stage, std::int32_t n) {
+  const std::uint32_t bound = n > 0 ? std::uint32_t(n) : 0u;
+  return static_cast<std::int32_t>(stage.RandomState ? RandomFrom(*stage.RandomState, bound) : Random(bound));
+}
 
 // Asks the JPEG decoder for no more than fitting will use.
 JpegRequest jpegRequestFor(const PreparationStage& stage, PictureSize full) {
@@ -80,6 +83,12 @@ LoadedGraphic loadGraphic(const PreparationStage& stage, Bitmap& holder, std::sp
       break;
     case PictureFormat::Png:
       holder = DecodePngPicture(bytes, stage.Color);
+      break;
+    case PictureFormat::Webp:
+      holder = DecodeWebpPicture(bytes, stage.Color);
+      break;
+    case PictureFormat::Heif:
+      holder = DecodeHeifPicture(bytes, stage.Color);
       break;
   }
   return {{holder.width(), holder.height()}, holder.rect()};
@@ -212,8 +221,8 @@ void PlaceOnBackground(const PreparationStage& stage, Bitmap& picture) {
   }
   Point at = centred(stage, picture);
   if (random) {
-    at.x = randomBelow(W - picture.width());
-    at.y = randomBelow(H - picture.height());
+    at.x = randomBelow(stage, W - picture.width());
+    at.y = randomBelow(stage, H - picture.height());
   }
   drawAt(back, at, picture);
   picture = std::move(back);

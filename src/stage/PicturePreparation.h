@@ -16,7 +16,8 @@
 //   - The other operations are the single steps, exposed for the stage, the slideshow driver
 //     (which loads the back fill picture with LoadGraphicFile) and tests; they throw on failure.
 // W and H below are the stage's Width and Height, PW and PH the current picture's size; a ÷ b
-// truncates toward zero. Main thread only: placement draws from the process-wide generator.
+// truncates toward zero. Main thread only, unless RandomState is set: placement then draws from
+// that copy of the generator's state instead of the process-wide generator.
 //
 // Fitting (FitMode): 0 shrinks a picture larger than the stage to fit it, 2 scales every picture to
 // fit, both keeping the aspect ratio with the other side truncated, computed exactly in integers
@@ -63,6 +64,9 @@ struct PreparationStage {
   std::int32_t CaptionX = 0;
   std::int32_t CaptionY = 0;
   bool PreviewPadding = false;  // pad every picture to the stage size
+  // The generator state random placement draws from: null for the process-wide generator; a copy
+  // of its state when the picture is prepared away from the main thread (see Random.h).
+  std::uint32_t* RandomState = nullptr;
 
   // Kept from one picture to the next.
   Rect FittedRect{};                  // (0, 0, PW, PH) of the last fitted picture
@@ -77,8 +81,9 @@ void LoadPictureBytes(PreparationStage& stage, Bitmap& picture, std::span<const 
                       const std::string& fileName) noexcept;
 
 // Reads a file into `holder` by the upper-cased extension of its name: ".JPG" and ".JPEG" as JPEG,
-// ".GIF" as GIF (first image), ".BMP" and ".PNG" by the picture holder's own loader; any other
-// extension is refused. GIF and PNG are flattened onto the stage's Color. `holder` is replaced only
+// ".GIF" as GIF (first image), ".BMP", ".PNG", ".WEBP", ".HEIC" and ".HEIF" by the picture holder's
+// own loader; any other extension is refused. GIF, PNG, WebP and HEIF are flattened onto the
+// stage's Color. Every picture comes upright (PictureDecoders.h). `holder` is replaced only
 // on success. Returns the picture's size. Throws PictureError naming the file.
 PictureSize LoadGraphicFile(const PreparationStage& stage, Bitmap& holder, const std::string& fileName);
 

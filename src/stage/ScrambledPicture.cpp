@@ -27,8 +27,9 @@ void LoadScrambledPicture(PreparationStage& stage, Bitmap& picture, const std::s
   std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
   complementBytes(bytes);
   const std::string temporary = tempImageFile + [&] {
-    // The extension as it is written, from the last dot of the name.
-    const std::size_t slash = fileName.find_last_of('/'), dot = fileName.find_last_of('.');
+    // The extension as it is written, from the last dot of the name; "\" and ":" end a folder
+    // or drive in a listed path as "/" does.
+    const std::size_t slash = fileName.find_last_of("/\\:"), dot = fileName.find_last_of('.');
     return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
                                                                                    : fileName.substr(dot);
   }();

@@ -10,9 +10,8 @@ namespace tavrel {
 
 namespace {
 
-// The preparation's view of the stage. LastPicture's bitmap is moved in and back out again, so a
-// 4K picture is never copied just to be looked at.
-PreparationStage Describe(TTavrelscreen& stage) {
+// The preparation's view of the stage, LastPicture aside.
+PreparationStage FieldsOf(const TTavrelscreen& stage) {
   PreparationStage p;
   p.Width = stage.Width();
   p.Height = stage.Height();
@@ -29,6 +28,13 @@ PreparationStage Describe(TTavrelscreen& stage) {
   p.CaptionY = stage.CaptionY;
   p.PreviewPadding = stage.PreviewPadding;
   p.FittedRect = stage.FittedRect;
+  return p;
+}
+
+// LastPicture's bitmap is moved in and back out again, so a 4K picture is never copied just to be
+// looked at.
+PreparationStage Describe(TTavrelscreen& stage) {
+  PreparationStage p = FieldsOf(stage);
   if (stage.LastPicture) p.LastPicture = stage.LastPicture->TakeGraphic();
   return p;
 }
@@ -74,6 +80,35 @@ void LoadScrambledPicture(TTavrelscreen& stage, const std::string& fileName, con
   PrepareStagePicture(stage, [&](PreparationStage& p, Bitmap& picture) {
     tavrel::LoadScrambledPicture(p, picture, fileName, tempImageFile);
   });
+}
+
+PreparationStage PreparationInputs(const TTavrelscreen& stage) {
+  PreparationStage p = FieldsOf(stage);
+  if (stage.LastPicture && stage.LastPicture->HasGraphic()) p.LastPicture = stage.LastPicture->Graphic().clone();
+  return p;
+}
+
+PreparationStage PreparationFields(const TTavrelscreen& stage) { return FieldsOf(stage); }
+
+std::optional<Rect> LastPictureRect(const TTavrelscreen& stage) {
+  if (!stage.LastPicture || !stage.LastPicture->HasGraphic()) return std::nullopt;
+  return stage.LastPicture->Graphic().rect();
+}
+
+bool PreparesAlike(const PreparationStage& fields, std::optional<Rect> lastPicture, const TTavrelscreen& stage) {
+  const PreparationStage now = FieldsOf(stage);
+  return fields.Width == now.Width && fields.Height == now.Height && fields.Color == now.Color &&
+         fields.FitMode == now.FitMode && fields.RandomPlacement == now.RandomPlacement &&
+         fields.BackFill == now.BackFill && fields.BackFillPicture == now.BackFillPicture &&
+         fields.CaptionText == now.CaptionText && fields.CaptionFont == now.CaptionFont &&
+         fields.CaptionPosition == now.CaptionPosition && fields.CaptionX == now.CaptionX &&
+         fields.CaptionY == now.CaptionY && fields.PreviewPadding == now.PreviewPadding &&
+         fields.FittedRect == now.FittedRect && lastPicture == LastPictureRect(stage);
+}
+
+void TakePreparedPicture(TTavrelscreen& stage, PreparationStage& prepared, Bitmap picture) {
+  Remember(stage, prepared);
+  stage.Picture().SetGraphic(std::move(picture));
 }
 
 void LoadGraphicFile(TTavrelscreen& stage, PictureHolder& holder, const std::string& fileName) {

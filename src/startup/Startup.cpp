@@ -1,5 +1,6 @@
 #include "startup/Startup.h"
 
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -142,6 +143,9 @@ int RunSaver(const std::vector<std::string>& arguments) {
 }
 
 int RunSaver(int argc, char** argv) {
+  // Folder pictures are ordered by the user's collation; nothing else follows the locale, so
+  // numbers in the settings file read the same everywhere.
+  std::setlocale(LC_COLLATE, "");
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   return RunSaver(arguments);

@@ -39,12 +39,12 @@ greyed() { [[ $(group_differs_by exit_esc_only) -gt 100 ]]; }
 restored() { [[ $(group_differs_by exit_after) -eq 0 ]]; }
 # The page is up once the checked "Mouse Move Event" box shows (Adwaita's blue check box).
 exit_page_shown() { screenshot exit_before && [[ $(pixel_of "$WORK/exit_before.png" 58 142) == "69,142,230" ]]; }
-eventually 5 exit_page_shown || fail "the Exit Conditions page did not show"
+eventually 20 exit_page_shown || fail "the Exit Conditions page did not show"
 group_of exit_before
 click_form "${ESC_KEY_CHECK[@]}"
-eventually 5 greyed || fail "checking Esc only did not grey the group"
+eventually 20 greyed || fail "checking Esc only did not grey the group"
 click_form "${ESC_KEY_CHECK[@]}"
-eventually 5 restored || fail "unchecking Esc only did not restore the group ($(group_differs_by exit_after) pixels differ)"
+eventually 20 restored || fail "unchecking Esc only did not restore the group ($(group_differs_by exit_after) pixels differ)"
 click_form "${TAB_OPTIONS[@]}"
 type_into "${SPEED_SPIN[@]}" abc
 click_form "${OK_BUTTON[@]}"
@@ -60,30 +60,35 @@ write_settings <<'S'
 BackgroundColor=65535
 ImageInterval=3
 S
+active_window_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+chooser_gone() { [[ -z $(window_named '^Color$') ]]; }
+# Custom opens the colour chooser; keys and clicks go to it once it has the focus.
 choose_custom() {
   xdotool key Down Down Down Down Down  # Yellow -> Custom
-  for _ in $(seq 50); do
-    CHOOSER=$(xdotool search --onlyvisible --name '^Color$' 2>/dev/null | head -n 1 || true)
-    [[ -n $CHOOSER ]] && break
-    sleep 0.1
-  done
-  [[ -n $CHOOSER ]] || fail "Custom did not open the colour chooser"
-  sleep 0.4
+  CHOOSER=$(wait_for_window '^Color$' 20) || fail "Custom did not open the colour chooser"
+  eventually 20 active_window_is "$CHOOSER" || fail "the colour chooser did not get the focus"
+  input_taken "$CHOOSER" || fail "the colour chooser did not answer"
+}
+# The chooser has closed and the dialog has the focus again, ready for keys.
+back_to_dialog() {
+  eventually 20 chooser_gone || fail "the colour chooser did not close"
+  eventually 20 active_window_is "$WIN" || fail "the dialog did not get the focus back"
+  handled
 }
 start_dialog /c
 type_into "${INTERVAL_SPIN[@]}" 2500
 click_form 180 144     # the colour box: its list opens...
 xdotool key Escape     # ...and closes again, leaving the focus on the box
-sleep 0.3
+handled
 choose_custom
 xdotool key Escape     # cancel: the box goes back to Yellow
-sleep 0.5
+back_to_dialog
 choose_custom
 # The chooser's palette: the red column's middle swatch (#e01b24), then "Select".
 xdotool mousemove --window "$CHOOSER" 242 96 click 1
-sleep 0.3
+input_taken "$CHOOSER" || fail "the colour chooser did not take the click on the swatch"
 xdotool mousemove --window "$CHOOSER" 436 276 click 1
-sleep 0.5
+back_to_dialog
 screenshot custom_colour
 click_form "${OK_BUTTON[@]}"
 wait_for_exit

@@ -30,12 +30,10 @@ types="$types text/plain application/x-shellscript application/x-executable appl
 } >"$XDG_CONFIG_HOME/mimeapps.list"
 
 # The handler runs on its own; wait until it has written `count` lines.
+opened_count_reached() { [[ -f $WORK/opened.txt && $(wc -l <"$WORK/opened.txt") -ge $1 ]]; }
+only_one_opened() { [[ $(wc -l <"$WORK/opened.txt") -eq 1 ]]; }
 wait_for_opened() {
-  for _ in $(seq 50); do
-    [[ -f $WORK/opened.txt && $(wc -l <"$WORK/opened.txt") -ge $1 ]] && return 0
-    sleep 0.1
-  done
-  fail "expected $1 opened addresses, got: $(cat "$WORK/opened.txt" 2>/dev/null)"
+  eventually 20 opened_count_reached "$1" || fail "expected $1 opened addresses, got: $(cat "$WORK/opened.txt" 2>/dev/null)"
 }
 
 write_settings <<'S'
@@ -75,7 +73,9 @@ S
   click_form "${WEBSITE_LABEL[@]}"
   click_form "${AUTHOR_LABEL[@]}"  # the mail address still opens
   wait_for_opened 1
-  sleep 1
+  # The dialog handled the web line's click before the author's: anything it handed on has been
+  # started by now. A handler gets a second to write; nothing more may come.
+  holds_for 1 only_one_opened || fail "$website: opened $(cat "$WORK/opened.txt")"
   click_form "${CANCEL_BUTTON[@]}"
   wait_for_exit
   [[ $(cat "$WORK/opened.txt") == "mailto:mallory@example.com" ]] ||

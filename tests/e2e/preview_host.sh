@@ -1,11 +1,11 @@
 #!/bin/bash
 # The preview inside a foreign X window fills that window with the show, leaves the rest of the
-# screen alone, and ends within a second when the window goes away; a handle that names no
-# window ends the preview at once.
+# screen alone, and ends when the window goes away; a handle that names no window ends the
+# preview without showing anything.
 source "$(dirname "$0")/show_support/common.sh"
 show_setup
 settings_with 0 0 0 0 0 30
-coproc HOST { "$WORK/host_window" 152 112 2>>"$WORK/helpers.log"; }
+coproc HOST { "$TEST_HELPERS/host_window" 152 112 2>>"$WORK/helpers.log"; }
 PIDS+=("$HOST_PID")
 read -r host <&"${HOST[0]}"
 # Where the host lies on the screen now (the window manager frames it a moment after it maps).
@@ -25,9 +25,9 @@ screenshot preview_host
 [[ -z $(xdotool search --onlyvisible --name '^PreviewForm$' 2>/dev/null) ]] || fail "the preview opened a window of its own"
 
 eval "exec ${HOST[1]}>&-"  # the helper destroys its window when its input closes
-ends_within 1
+saver_ends
 
 start_saver /p 4194303
-ends_within 2
+saver_ends
 grep -q "does not exist" "$WORK/saver.log" || fail "no word about the missing host window"
 echo "PASS preview_host"

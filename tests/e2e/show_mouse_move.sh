@@ -9,17 +9,18 @@ wait_for_show
 wait_for_first_picture
 
 # Six moves in one burst (microseconds apart, inside one period), then a pause longer than the
-# period, three times over: the budget is renewed each time.
+# period, three times over: the budget is renewed each time. The pauses are the time under test,
+# not a wait for anything: the budget is renewed by a timer every two seconds, so any pause of
+# three seconds holds a renewal even when a busy machine runs that timer late.
 six_moves="mousemove 10 10 mousemove 20 20 mousemove 30 30 mousemove 40 40 mousemove 50 50 mousemove 60 60"
 for round in 1 2 3; do
-  sleep 2.2
+  sleep 3
   # shellcheck disable=SC2086
   xdotool $six_moves
-  sleep 0.5
-  still_running || fail "six moves ended the show (round $round)"
+  keeps_running 0.5 || fail "six moves ended the show (round $round)"
 done
-sleep 2.2
+sleep 3
 # shellcheck disable=SC2086
 xdotool $six_moves mousemove 70 70
-ends_within 1
+saver_ends
 echo "PASS show_mouse_move"

@@ -26,7 +26,7 @@ wait_for_show
 wait_for_first_picture
 # Not silence: some sample byte among the first seconds is not zero.
 heard() { [[ -s $SDL_DISKAUDIOFILE && -n $(od -An -tx1 -N 400000 "$SDL_DISKAUDIOFILE" | tr -d ' 0\n*') ]]; }
-eventually 10 heard || fail "no sound reached the audio output"
+eventually 20 heard || fail "no sound reached the audio output"
 press a
-ends_within 1
+saver_ends
 echo "PASS show_music"

@@ -10,8 +10,7 @@ wait_for_first_picture
 press a Escape Return
 xdotool mousemove 100 100 mousemove 200 200 mousemove 300 300 mousemove 400 400 mousemove 500 500 \
   mousemove 600 600 mousemove 700 700 mousemove 800 500 click 1 click 3
-sleep 1
-still_running || fail "an input ended the show although every exit switch is off"
+keeps_running 1 || fail "an input ended the show although every exit switch is off"
 kill -TERM "$APP"
-ends_within 2
+saver_ends
 echo "PASS show_no_exit"

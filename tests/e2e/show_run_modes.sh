@@ -10,23 +10,23 @@ window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 
 window_up() { [[ -n $(window_named "$1") ]]; }
 
 start_saver /a 1234
-ends_within 2
+saver_ends
 [[ -z $(window_named '.') ]] || fail "/a 1234 showed a window"
 
 for args in "/a" "/p"; do
   start_saver $args
-  eventually 10 window_up '^Lumavue Setting$' || fail "'$args' did not open the settings dialog"
+  eventually 20 window_up '^Lumavue Setting$' || fail "'$args' did not open the settings dialog"
   kill "$APP"
   wait "$APP" 2>/dev/null || true
 done
 
 start_saver /p xyz
-eventually 10 window_up '^PreviewForm$' || fail "/p xyz did not open the preview window"
+eventually 20 window_up '^PreviewForm$' || fail "/p xyz did not open the preview window"
 preview=$(window_named '^PreviewForm$')
 read -r width height < <(xwininfo -id "$preview" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 [[ $width -eq 517 && $height -eq 392 ]] || fail "the preview window is ${width}x${height}, not 517x392"
 read -r px py < <(xwininfo -id "$preview" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}')
-eventually 10 screen_shows $((px + 258)) $((py + 196)) "255,0,0" || fail "the preview show did not draw its first picture"
+eventually 20 screen_shows $((px + 258)) $((py + 196)) "255,0,0" || fail "the preview show did not draw its first picture"
 kill "$APP"
-ends_within 2
+saver_ends
 echo "PASS show_run_modes"

@@ -2,12 +2,16 @@
 // stream mode and bad input.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "support/TestAudio.h"
@@ -78,6 +82,15 @@ bool WaitForEnd(const std::uint8_t& flag) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// Whether a thread of this process is asleep (blocked in a wait), from its state in /proc.
+bool ThreadSleeps(long tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
 }
 
 std::int32_t OpenFile(Library& lib, const std::string& name) {
@@ -286,12 +299,26 @@ TEST_F(MpegDllTest, StopEndsPlaybackWithoutTheEndFlag) {
   stream.SetHold(true);
   std::uint8_t ended = 0;
   ASSERT_EQ(lib.Play(0, 0, &ended), 0);
+  // The held read is let go only once Stop is waiting for the playback thread (the calling
+  // thread asleep inside Stop): let go earlier, the playback could run to its end before Stop.
+  const long caller = syscall(SYS_gettid);
+  std::atomic<bool> stopping{false};
+  bool stopWaited = false;
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    stream.SetHold(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (stopping.load() && ThreadSleeps(caller)) {
+        stopWaited = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stream.SetHold(false);  // also after the guard runs out, so that a failure cannot hang
   });
+  stopping = true;
   lib.Stop();  // waits for the thread, which the release lets go
   release.join();
+  EXPECT_TRUE(stopWaited) << "Stop returned or never waited while the playback thread was held";
   EXPECT_EQ(lib.LastError(), 0);
   EXPECT_EQ(lib.GetPlayerMode(), ModeOpen);
   EXPECT_EQ(ended, 0);

@@ -215,6 +215,21 @@ TEST_F(MusicPlaylistTest, ExtensionChoosesThePlayer) {
   }
 }
 
+// A listed path written the Windows way reaches either player with "/" between its folders.
+TEST_F(MusicPlaylistTest, WindowsPathsReachThePlayersAsTheSystemNamesThem) {
+  const std::vector<std::string> files = Files({"tune.mp3", "song.wav"});
+  std::vector<std::string> listed;
+  for (const std::string& path : files) {
+    std::string windows = path;
+    windows.replace(windows.rfind('/'), 1, "\\");
+    listed.push_back(windows);
+  }
+  StartWith(listed);
+  EXPECT_THAT(MpegOpened(), ElementsAre(files[0]));
+  EndMpegTrack();
+  EXPECT_THAT(mediaLog->played, ElementsAre(files[1]));
+}
+
 TEST_F(MusicPlaylistTest, ListOrderPlaysEachOnceThenStops) {
   std::vector<std::string> files = Files({"1.mp3", "2.mp3", "3.mp3"});
   StartWith(files);

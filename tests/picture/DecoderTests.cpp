@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ExifSegments.h"
 #include "support/PictureTestSupport.h"
 #include "picture/PictureDecoders.h"
 #include "picture/PictureResampling.h"
@@ -106,6 +107,84 @@ TEST(Png, TransparencyIsCompositedOverTheStageColour) {
   EXPECT_EQ(b.pixel(1, 0), Stage);                                               // alpha 0
   EXPECT_LE(test::ColourDistance(b.pixel(2, 0), MakeColour(133, 138, 143)), 3);  // white at half over the stage
   EXPECT_EQ(b.pixel(2, 1), MakeColour(0, 0, 0));
+}
+
+// The WebP and HEIC fixtures show red, blue / green, white quadrants on 16 x 16 pixels.
+struct QuadrantCase {
+  const char* file;
+  Bitmap (*decode)(std::span<const std::uint8_t>, Colour, const PictureLimits&);
+  int tolerance;  // lossless 0; lossy within its loss
+};
+void PrintTo(const QuadrantCase& c, std::ostream* os) { *os << c.file; }
+
+class WebpAndHeif : public testing::TestWithParam<QuadrantCase> {};
+
+TEST_P(WebpAndHeif, DecodeTheQuadrants) {
+  const Bitmap b = GetParam().decode(FileBytes(PictureFixture(GetParam().file)), Stage, DefaultPictureLimits);
+  ASSERT_EQ(b.width(), 16);
+  ASSERT_EQ(b.height(), 16);
+  const Colour colours[4] = {MakeColour(255, 0, 0), MakeColour(0, 0, 255), MakeColour(0, 255, 0),
+                             MakeColour(255, 255, 255)};
+  for (int q = 0; q < 4; ++q) {
+    const int x = (q % 2) * 8 + 4, y = (q / 2) * 8 + 4;
+    EXPECT_LE(test::ColourDistance(b.pixel(x, y), colours[q]), GetParam().tolerance) << "quadrant " << q;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WebpAndHeif,
+                         testing::Values(QuadrantCase{"webp-quadrants.webp", DecodeWebpPicture, 0},
+                                         QuadrantCase{"webp-lossy.webp", DecodeWebpPicture, 40},
+                                         QuadrantCase{"heic-quadrants.heic", DecodeHeifPicture, 40}),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.find('.'));
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
+
+TEST(Webp, TransparencyIsCompositedOverTheStageColour) {
+  const Bitmap b = DecodeWebpPicture(FileBytes(PictureFixture("webp-alpha.webp")), Stage);
+  ASSERT_EQ(b.width(), 8);
+  EXPECT_EQ(b.pixel(1, 1), MakeColour(255, 0, 0));
+  // Blue at alpha 128 over the stage colour (10, 20, 30).
+  EXPECT_LE(test::ColourDistance(b.pixel(6, 1), MakeColour(5, 10, 143)), 2);
+}
+
+// A lossless WebP in the extended container, with an Exif chunk saying how to turn it.
+std::vector<std::uint8_t> WebpWithOrientation(std::uint16_t orientation) {
+  const std::vector<std::uint8_t> simple = FileBytes(PictureFixture("webp-quadrants.webp"));
+  std::vector<std::uint8_t> exif = test::ExifBlock(orientation, test::ByteOrder::Motorola);
+  exif.erase(exif.begin(), exif.begin() + 6);  // the chunk holds the TIFF data alone
+  std::vector<std::uint8_t> body = {'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0,
+                                    0x08,  // Exif present
+                                    0, 0, 0, 15, 0, 0, 15, 0, 0};  // canvas 16 x 16, less one
+  body.insert(body.end(), simple.begin() + 12, simple.end());
+  const auto le32 = [](std::vector<std::uint8_t>& v, std::size_t n) {
+    for (int i = 0; i < 4; ++i) v.push_back(std::uint8_t(n >> (8 * i)));
+  };
+  body.insert(body.end(), {'E', 'X', 'I', 'F'});
+  le32(body, exif.size());
+  body.insert(body.end(), exif.begin(), exif.end());
+  if (exif.size() % 2) body.push_back(0);
+  std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F'};
+  le32(file, body.size());
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+TEST(Webp, ExifOrientationTurnsThePictureUpright) {
+  const Colour red = MakeColour(255, 0, 0), blue = MakeColour(0, 0, 255), green = MakeColour(0, 255, 0),
+               white = MakeColour(255, 255, 255);
+  struct Case {
+    std::uint16_t orientation;
+    Colour topLeft, topRight, bottomLeft;
+  } cases[] = {{1, red, blue, green}, {3, white, green, blue}, {6, green, red, white}, {8, blue, white, red}};
+  for (const Case& c : cases) {
+    const Bitmap b = DecodeWebpPicture(WebpWithOrientation(c.orientation), Stage);
+    EXPECT_EQ(b.pixel(4, 4), c.topLeft) << "orientation " << c.orientation;
+    EXPECT_EQ(b.pixel(12, 4), c.topRight) << "orientation " << c.orientation;
+    EXPECT_EQ(b.pixel(4, 12), c.bottomLeft) << "orientation " << c.orientation;
+  }
 }
 
 struct JpegCase {
@@ -218,6 +297,8 @@ void DecodeAs(const std::string& format, const std::vector<std::uint8_t>& bytes)
   if (format == "gif") DecodeGifPicture(bytes, Stage);
   if (format == "bmp") DecodeBmpPicture(bytes);
   if (format == "png") DecodePngPicture(bytes, Stage);
+  if (format == "webp") DecodeWebpPicture(bytes, Stage);
+  if (format == "heif") DecodeHeifPicture(bytes, Stage);
 }
 
 class HostileFiles : public testing::TestWithParam<HostileCase> {};
@@ -240,7 +321,12 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"zeros.png", "png", "PNG"}, HostileCase{"empty.jpg", "jpeg", "JPEG"},
                     HostileCase{"empty.jpg", "bmp", "BMP"}, HostileCase{"empty.jpg", "gif", "GIF"},
                     HostileCase{"empty.jpg", "png", "PNG"}, HostileCase{"bmp-huge-header.bmp", "bmp", "limit"},
-                    HostileCase{"jpeg-huge-header.jpg", "jpeg", "limit"}, HostileCase{"png-bad-crc.png", "png", "CRC"}),
+                    HostileCase{"jpeg-huge-header.jpg", "jpeg", "limit"}, HostileCase{"png-bad-crc.png", "png", "CRC"},
+                    HostileCase{"zeros.webp", "webp", "WebP"}, HostileCase{"empty.jpg", "webp", "WebP"},
+                    HostileCase{"webp-truncated.webp", "webp", "WebP"},
+                    HostileCase{"webp-huge-header.webp", "webp", "limit"}, HostileCase{"zeros.heic", "heif", "HEIF"},
+                    HostileCase{"empty.jpg", "heif", "HEIF"}, HostileCase{"heic-truncated.heic", "heif", "HEIF"},
+                    HostileCase{"heic-huge-header.heic", "heif", "HEIF"}),
     [](const auto& info) {
       std::string name = std::string(info.param.file) + "_as_" + info.param.format;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -267,6 +353,11 @@ TEST(PictureFiles, ExtensionsByTheirUpperCaseForm) {
       {"x.GiF", ".GIF", PictureFormat::Gif},
       {"x.bMp", ".BMP", PictureFormat::Bmp},
       {"x.png", ".PNG", PictureFormat::Png},
+      {"x.WebP", ".WEBP", PictureFormat::Webp},
+      {"x.heic", ".HEIC", PictureFormat::Heif},
+      {"x.HEIF", ".HEIF", PictureFormat::Heif},
+      {"C:\\Pics.jpg\\photo", "", std::nullopt},
+      {"D:photo.Png", ".PNG", PictureFormat::Png},
       {"x.jpe", ".JPE", std::nullopt},
       {"x.tif", ".TIF", std::nullopt},
       {"folder.jpg/name", "", std::nullopt},

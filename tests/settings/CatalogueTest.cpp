@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 
 #include "support/SaverFixture.h"
@@ -11,14 +12,45 @@ namespace {
 
 using Catalogue_ = test::SaverFixture;
 
-TEST_F(Catalogue_, FolderGivesItsJpegsThenGifsThenBitmapsEachSortedByName) {
+TEST_F(Catalogue_, FolderGivesItsJpegsGifsBitmapsThenTheOtherFormatsMaskByMaskEachSortedByName) {
   folder_.MakeFolder("Pics/sub.jpg");
-  for (const char* name : {"b.jpg", "A.JPG", "c.gif", "d.bmp", "e.png", "f.jpeg", "B2.Gif", "a.bmp"})
+  for (const char* name : {"b.jpg", "A.JPG", "c.gif", "d.bmp", "e.png", "f.jpeg", "B2.Gif", "a.bmp", "h.heif",
+                           "g.HEIC", "b.webp", "a.Png", "notes.txt", "x.tif"})
     folder_.Write(std::string("Pics/") + name, "x");
   Load("[Pictures]\n" + folder_.Path() + "Pics/=1\n");
   const std::string pics = folder_ / "Pics/";
-  EXPECT_EQ(Settings().PictureList, (TextList{pics + "A.JPG", pics + "b.jpg", pics + "B2.Gif", pics + "c.gif",
-                                              pics + "a.bmp", pics + "d.bmp"}));
+  EXPECT_EQ(Settings().PictureList,
+            (TextList{pics + "A.JPG", pics + "b.jpg", pics + "B2.Gif", pics + "c.gif", pics + "a.bmp", pics + "d.bmp",
+                      pics + "f.jpeg", pics + "a.Png", pics + "e.png", pics + "b.webp", pics + "g.HEIC",
+                      pics + "h.heif"}));
+}
+
+// Folder order follows the collation of the user's locale, still without regard to case; under
+// the C locale it is the byte order of the case-folded names.
+TEST_F(Catalogue_, FolderOrderFollowsTheLocalesCollation) {
+  for (const char* name : {"Zebra.jpg", "\xC3\xA9" "cole.jpg", "apple.jpg", "Banana.jpg", "banana.jpg"})
+    folder_.Write(std::string("P/") + name, "x");
+  const std::string p = folder_ / "P/";
+  struct Case {
+    const char* locale;
+    TextList order;
+  } cases[] = {
+      {"C.UTF-8", {"apple.jpg", "Banana.jpg", "banana.jpg", "Zebra.jpg", "\xC3\xA9" "cole.jpg"}},
+      {"fr_FR.UTF-8", {"apple.jpg", "Banana.jpg", "banana.jpg", "\xC3\xA9" "cole.jpg", "Zebra.jpg"}},
+  };
+  struct RestoreCollation {
+    std::string locale = std::setlocale(LC_COLLATE, nullptr);
+    ~RestoreCollation() { std::setlocale(LC_COLLATE, locale.c_str()); }
+  } restore;
+  for (const Case& c : cases) {
+    // scripts/install-deps makes fr_FR.UTF-8 (the last case); a machine without it checks the rest.
+    if (std::setlocale(LC_COLLATE, c.locale) == nullptr) GTEST_SKIP() << "the locale " << c.locale << " is not installed";
+    TextList list;
+    AddFolderPictures(p, list);
+    TextList expected;
+    for (const std::string& name : c.order) expected.push_back(p + name);
+    EXPECT_EQ(list, expected) << c.locale;
+  }
 }
 
 TEST_F(Catalogue_, FolderWithoutItsSeparatorIsAFileNameThatDoesNotResolve) {
@@ -135,14 +167,17 @@ TEST_F(Catalogue_, ExplicitFileBeforeItsFolderIsListedOnceAfterItTwice) {
   EXPECT_EQ(Settings().PictureList, (TextList{p + "b.jpg", p + "a.jpg", p + "a.jpg"}));
 }
 
-TEST_F(Catalogue_, FolderSkipsPathsAlreadyListedWithoutRegardToCase) {
+// Names are compared as the file system compares them: exactly, so a.jpg and A.jpg are two pictures.
+TEST_F(Catalogue_, FolderSkipsPathsAlreadyListedAsTheFileSystemNamesThem) {
   folder_.Write("P/a.jpg", "x");
-  TextList list = {folder_.Path() + "p/A.JPG", folder_.Path() + "P/A.JPG"};
-  AddFolderPictures(folder_ / "P/", list);
-  EXPECT_EQ(list.size(), 2u);
-  AddFolderPictures(folder_ / "P/", list);  // twice: nothing more
+  folder_.Write("P/A.jpg", "x");
+  const std::string p = folder_ / "P/";
+  TextList list = {folder_.Path() + "p/a.jpg", p + "a.jpg"};
+  AddFolderPictures(p, list);
+  EXPECT_EQ(list, (TextList{folder_.Path() + "p/a.jpg", p + "a.jpg", p + "A.jpg"}));
+  AddFolderPictures(p, list);  // twice: nothing more
   AddFolderPictures(folder_ / "missing/", list);
-  EXPECT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.size(), 3u);
 }
 
 TEST_F(Catalogue_, UnreadableEntriesAndLinkLoopsAreSkippedSilently) {

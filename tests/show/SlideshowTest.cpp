@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/graphics/BmpFile.h"
+#include "platform/system/ProfileFile.h"
+#include "platform/system/Random.h"
 #include "backends/headless/HeadlessWindow.h"
 #include "backends/headless/VirtualApplication.h"
 #include "settings/SaverSetting.h"
@@ -156,7 +158,7 @@ TEST_F(SlideshowTest, EmptyListShowsTheStageColourAndStartsNothing) {
   EXPECT_FALSE(driver_->Stage().Busy());
 }
 
-TEST_F(SlideshowTest, APictureGoneBeforeItsTurnLeavesThePreviousOneAndTheShowGoesOn) {
+TEST_F(SlideshowTest, APictureGoneBeforeItsTurnIsSkippedForTheNextOne) {
   Picture("a.bmp", kRed);
   Picture("b.bmp", kGreen);
   Picture("c.bmp", kBlue);
@@ -166,12 +168,78 @@ TEST_F(SlideshowTest, APictureGoneBeforeItsTurnLeavesThePreviousOneAndTheShowGoe
   app_->Advance(300);
   EXPECT_EQ(CentreOnScreen(), kRed);
   EXPECT_EQ(driver_->Stage().CaptionText, "a");
-  app_->Advance(1200);
-  EXPECT_EQ(driver_->PictureIndex(), 1);
-  EXPECT_EQ(driver_->Stage().CaptionText, "a");  // the caption is not changed either
-  app_->Advance(1200);
+  app_->Advance(1200);  // the next tick skips b and shows c in its place
   EXPECT_EQ(driver_->PictureIndex(), 2);
+  EXPECT_EQ(driver_->Stage().CaptionText, "c");
   EXPECT_EQ(CentreOnScreen(), kBlue);
+  app_->Advance(1200);
+  EXPECT_EQ(driver_->PictureIndex(), 0);
+  EXPECT_EQ(CentreOnScreen(), kRed);
+}
+
+// Entries that cannot be shown, of every kind, wherever they stand in the list: each is skipped
+// in the same tick and the show goes on with the next picture; alone, they leave the stage on
+// its colour and the driver tries again one interval later.
+TEST_F(SlideshowTest, EntriesThatCannotBeShownAreSkippedWhereverTheyStand) {
+  constexpr Colour kStage = MakeColour(0, 0, 128);
+  Picture("a.bmp", kRed);
+  Picture("b.bmp", kGreen);
+  Picture("r.bmp", kWhite);
+  std::ofstream(Path("corrupt.jpg"), std::ios::binary) << "\xFF\xD8\xFF\xE0 not a picture after all";
+  const std::vector<std::pair<std::string, std::string>> kinds = {
+      {"a corrupt file", "corrupt.jpg=1\n"},
+      {"an address", "http://example.com/x.jpg=1\n"},
+      {"a resource entry", "(Resource) " + Path("r.bmp") + "=1\n"},
+  };
+  struct Place {
+    std::string name;
+    std::string before, after;                 // good entries around the bad one
+    std::vector<Colour> screens;                // the centre after each of the first ticks
+  };
+  const std::vector<Place> places = {
+      {"first", "", "a.bmp=1\nb.bmp=1\n", {kRed, kGreen, kRed}},
+      {"last", "a.bmp=1\nb.bmp=1\n", "", {kRed, kGreen, kRed}},
+      {"alone", "", "", {kStage, kStage, kStage}},
+  };
+  const std::string set = kQuick + "BackgroundColor=" + std::to_string(kStage) + "\n";
+  for (const auto& [kind, entry] : kinds) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(kind + ", " + place.name);
+      Load(set, place.before + entry + place.after);
+      ASSERT_EQ(Settings().PictureList.size(), place.before.empty() && place.after.empty() ? 1u : 3u);
+      Run();
+      driver_->Stage().Invalidate();  // the window paints the stage when it is shown
+      driver_->Stage().Update();
+      app_->Advance(100);  // the first tick
+      for (std::size_t tick = 0; tick < place.screens.size(); ++tick) {
+        app_->Advance(50);  // ten steps of 1 ms are over
+        EXPECT_EQ(CentreOnScreen(), place.screens[tick]) << "tick " << tick;
+        EXPECT_FALSE(driver_->Stage().Busy());
+        // Every tick arms the timer again: through OnComplete, or for the next pass.
+        EXPECT_TRUE(driver_->SlideTimer().Enabled());
+        EXPECT_EQ(driver_->SlideTimer().Interval(), 1000u);
+        app_->Advance(1000 - 50);
+      }
+      driver_.reset();
+      ResetSaverData();
+    }
+  }
+}
+
+TEST_F(SlideshowTest, ASplashThatCannotBeReadIsSkippedForTheFirstPicture) {
+  std::ofstream(Path("splash.jpg"), std::ios::binary) << "\xFF\xD8 broken";
+  Picture("a.bmp", kRed);
+  Picture("b.bmp", kGreen);
+  Load(kQuick + "ShowSplash=1\nSplashImage=splash.jpg\n", "a.bmp=1\nb.bmp=1\n");
+  Run();
+  app_->Advance(150);  // the first tick shows the first picture instead, through a transition
+  EXPECT_FALSE(driver_->SplashPending());
+  EXPECT_EQ(driver_->PictureIndex(), 0);
+  EXPECT_EQ(CentreOnScreen(), kRed);
+  EXPECT_NE(driver_->Stage().Style(), 0);
+  app_->Advance(1000);
+  EXPECT_EQ(driver_->PictureIndex(), 1);
+  EXPECT_EQ(CentreOnScreen(), kGreen);
 }
 
 TEST_F(SlideshowTest, CaptionsComeFromTheCaptionsSectionOrTheFileName) {
@@ -269,6 +337,60 @@ TEST_F(SlideshowTest, BackgroundPictureFillsBehindASmallPictureButNotInThePrevie
   }
 }
 
+// Every path the show opens is taken as the catalogue takes it: "\\" and "/" both separate folders,
+// and a drive is dropped, the name then found beside the program or in the install folder.
+TEST_F(SlideshowTest, PathFormsReachTheScreenAsTheCatalogueReadsThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> pictureFiles;  // made red, 40 x 30, relative to the folder
+    std::string pictureEntry;               // the [Pictures] key; "{}" stands for the folder
+    std::string backImage;                  // Back_Image_Filename; "{}" stands for the folder
+    std::string backFile;                   // made blue, 8 x 8, when not empty
+  } cases[] = {
+      {"a drive path, found beside the program", {"y.bmp"}, "C:\\x\\y.bmp", "", ""},
+      {"a relative path with backslashes", {"sub/y.bmp"}, "sub\\y.bmp", "", ""},
+      {"an absolute folder ending in a backslash", {"dir/y.bmp"}, "{}dir\\", "", ""},
+      {"a background beside the install folder", {"y.bmp"}, "y.bmp", "background\\sky.bmp", "builder/background/sky.bmp"},
+      {"a background with a drive, found beside the program", {"y.bmp"}, "y.bmp", "C:\\Art\\sky.bmp", "sky.bmp"},
+      {"a background by a Windows path to this folder", {"y.bmp"}, "y.bmp", "{}art\\sky.bmp", "art/sky.bmp"},
+  };
+  const fs::path before = fs::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "config/tavrel");
+    std::ofstream(Path("config/tavrel/registry.ini"))
+        << "[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\saver]\n@=" << Path("builder") << "\n";
+    for (const std::string& file : c.pictureFiles) {
+      fs::create_directories((folder_ / file).parent_path());
+      Picture(file, kRed, 40, 30);
+    }
+    if (!c.backFile.empty()) {
+      fs::create_directories((folder_ / c.backFile).parent_path());
+      Picture(c.backFile, kBlue, 8, 8);
+    }
+    const auto expand = [&](std::string text) {
+      if (const auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, folder_.string() + "/");
+      return text;
+    };
+    fs::current_path(folder_);  // relative entries are taken from the current folder
+    std::string set = kQuick;
+    if (!c.backImage.empty()) set += "Back_Mode_UseColor=0\nBack_Image_UseTiled=1\nBack_Image_Filename=" + expand(c.backImage) + "\n";
+    Load(set, expand(c.pictureEntry) + "=1\n");
+    ASSERT_EQ(Settings().PictureList.size(), 1u);
+    Run();
+    NextPicture();
+    fs::current_path(before);
+    EXPECT_EQ(CentreOnScreen(), kRed);
+    EXPECT_EQ(driver_->Stage().BackFill, c.backFile.empty() ? 0 : 1);
+    if (!c.backFile.empty()) {
+      EXPECT_EQ(window_->Surface().pixel(2, 2), kBlue);
+    }
+    driver_.reset();
+    ResetSaverData();
+  }
+}
+
 TEST_F(SlideshowTest, ClosingDuringAThreadedTransitionStopsItWithoutRearmingTheTimer) {
   Picture("a.bmp", kRed);
   Picture("b.bmp", kGreen);
@@ -286,6 +408,106 @@ TEST_F(SlideshowTest, ClosingDuringAThreadedTransitionStopsItWithoutRearmingTheT
   app_->Advance(10 * 1000);
   EXPECT_EQ(driver_->PictureIndex(), 0);
   EXPECT_EQ(driver_->Stage().Progress(), progress);
+}
+
+// The next picture is read while the current one is on screen: with a reader that takes 1.5 s
+// (of virtual time) the transition still starts exactly when the interval ends; preparing at the
+// tick, it starts 1.5 s late. A reader slower than the interval is waited for, not skipped.
+TEST_F(SlideshowTest, TheNextPictureIsPreparedDuringTheIntervalSoItsTransitionStartsOnTime) {
+  Picture("a.bmp", kRed);
+  Picture("b.bmp", kGreen);
+  Picture("c.bmp", kBlue);
+  struct Case {
+    bool ahead;
+    std::uint32_t readMs;
+    std::uint64_t lateMs;  // after the interval, for the second and third picture
+  };
+  for (const Case& c : std::vector<Case>{{true, 1500, 0}, {false, 1500, 1500}, {true, 3000, 1000}}) {
+    SCOPED_TRACE(::testing::Message() << "ahead " << c.ahead << ", reading " << c.readMs << " ms");
+    Load("EffectSpeed2=1\nImageInterval=2\nRandomImage=0\n", "a.bmp=1\nb.bmp=1\nc.bmp=1\n");
+    Run();
+    driver_->SetPrepareAhead(c.ahead);
+    std::vector<std::uint64_t> reads, starts, ends;
+    driver_->BeforeReading = [&](const std::string&) {
+      reads.push_back(app_->Elapsed());
+      app_->Sleep(c.readMs);
+    };
+    driver_->Stage().OnProgress = [&](TTavrelscreen& stage) {
+      if (stage.Progress() == 10) starts.push_back(app_->Elapsed());  // the first step
+      if (stage.Progress() == 100) ends.push_back(app_->Elapsed());
+    };
+    std::vector<std::int32_t> indices;
+    for (int i = 0; i < 3; ++i) {
+      NextPicture();
+      indices.push_back(driver_->PictureIndex());
+    }
+    EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 1, 2}));  // none skipped
+    ASSERT_EQ(starts.size(), 3u);
+    ASSERT_EQ(ends.size(), 3u);
+    ASSERT_GE(reads.size(), 3u);  // ahead, the fourth picture is being read already
+    for (std::size_t k = 1; k < 3; ++k) {
+      EXPECT_EQ(starts[k] - ends[k - 1], 2000 + c.lateMs) << "picture " << k;
+      // Ahead, the reading begins as the previous transition ends; else when the interval does.
+      EXPECT_EQ(reads[k] - ends[k - 1], c.ahead ? 0u : 2000u) << "picture " << k;
+    }
+    driver_.reset();
+    ResetSaverData();
+  }
+}
+
+// Preparing ahead only moves the work earlier: with placement and styles at random, captions,
+// and the stage resized or a caption changed while the next picture waits, the show is the same
+// frame for frame, the generator's state included.
+TEST_F(SlideshowTest, PreparingAheadShowsExactlyWhatPreparingAtTheTickShows) {
+  Picture("a.bmp", kRed, 60, 40);
+  Picture("b.bmp", kGreen, 320, 240);
+  Picture("c.bmp", kBlue, 50, 90);
+  struct Trace {
+    std::vector<std::uint64_t> frames;  // per 10 ms: a digest of the screen and the driver
+    Rect fitted;
+    std::string caption;
+  };
+  enum class Change { None, Resize, Caption };
+  const auto run = [&](bool ahead, Change change) {
+    Load("EffectSpeed2=2\nImageInterval=1\nRandomImage=0\nRandomPosition=1\n", "a.bmp=1\nb.bmp=1\nc.bmp=1\n",
+         "[Caption]\nPosition=1\nFontName=DejaVu Sans\nFontSize=9\n");
+    SetRandomSeed(12345);
+    Run();
+    driver_->SetPrepareAhead(ahead);
+    Trace trace;
+    for (int step = 0; step < 500; ++step) {
+      app_->Advance(10);
+      if (step == 60) {  // the first transition is over; the second picture waits for its tick
+        if (change == Change::Resize) window_->Resize(kW - 40, kH - 30);
+        if (change == Change::Caption) SettingsFile().WriteString("captions", "b.bmp", "Hills");
+      }
+      std::uint64_t digest = 1469598103934665603ull;
+      const Bitmap& screen = window_->Surface();
+      for (std::int32_t y = 0; y < screen.height(); ++y) {
+        for (std::int32_t x = 0; x < 3 * screen.width(); ++x) digest = (digest ^ screen.row(y)[x]) * 1099511628211ull;
+      }
+      digest ^= (std::uint64_t(RandomSeed()) << 24) ^ (std::uint64_t(driver_->Stage().Style()) << 16) ^
+                (std::uint64_t(driver_->Stage().Progress()) << 8) ^ std::uint64_t(driver_->PictureIndex() + 1);
+      trace.frames.push_back(digest);
+    }
+    trace.fitted = driver_->Stage().FittedRect;
+    trace.caption = driver_->Stage().CaptionText;
+    driver_.reset();
+    ResetSaverData();
+    return trace;
+  };
+  const Trace unchanged = run(false, Change::None);
+  for (Change change : {Change::None, Change::Resize, Change::Caption}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    const Trace atTick = change == Change::None ? unchanged : run(false, change), ahead = run(true, change);
+    EXPECT_EQ(ahead.frames, atTick.frames);
+    EXPECT_EQ(ahead.fitted, atTick.fitted);
+    EXPECT_EQ(ahead.caption, atTick.caption);
+    // The change shows: the picture prepared before it was not used.
+    if (change != Change::None) {
+      EXPECT_NE(ahead.frames, unchanged.frames);
+    }
+  }
 }
 
 }  // namespace

@@ -255,6 +255,12 @@ TEST_F(Loading, BadFilesEndQuietlyAndTheShowGoesOn) {
       PictureFixture("jpeg-huge-header.jpg"),
       PictureFixture("png-bad-crc.png"),
       PictureFixture("empty.jpg"),
+      PictureFixture("zeros.webp"),
+      PictureFixture("webp-truncated.webp"),
+      PictureFixture("webp-huge-header.webp"),
+      PictureFixture("zeros.heic"),
+      PictureFixture("heic-truncated.heic"),
+      PictureFixture("heic-huge-header.heic"),
       folder.path("x.jpg"),
       deleted,
       renamed,
@@ -281,7 +287,8 @@ TEST_F(Loading, ExtensionsInAnyCaseTakeTheirFormatsPath) {
     EXPECT_EQ(fresh.FittedRect, (Rect{0, 0, 16, 16})) << name;
   }
   const std::pair<const char*, const char*> others[] = {
-      {"bmp-8bit.bmp", "g.Bmp"}, {"gif-interlaced.gif", "h.GIF"}, {"png-rgb.png", "i.pNg"}};
+      {"bmp-8bit.bmp", "g.Bmp"},          {"gif-interlaced.gif", "h.GIF"},   {"png-rgb.png", "i.pNg"},
+      {"webp-quadrants.webp", "j.WEBP"}, {"heic-quadrants.heic", "k.Heic"}, {"heic-quadrants.heic", "l.heif"}};
   for (auto [fixture, name] : others) {
     std::filesystem::copy_file(PictureFixture(fixture), folder.path(name));
     Bitmap loaded(1, 1);

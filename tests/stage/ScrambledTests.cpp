@@ -72,6 +72,20 @@ TEST_F(Scrambled, LoadsThroughATemporaryFileThatIsRemovedAfterwards) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.root()), fs::directory_iterator()), 1);
 }
 
+// A listed path written the Windows way: "\\" separates folders, and a dot in a folder's name is no
+// extension.
+TEST_F(Scrambled, AWindowsPathOpensAndGivesTheNamesExtension) {
+  fs::create_directory(folder.path("old.pics"));
+  fs::rename(scrambled, folder.path("old.pics/photo.Jpg"));
+  PreparationStage stage = SmallStage();
+  Bitmap picture;
+  LoadScrambledPicture(stage, picture, folder.root().string() + "\\old.pics\\photo.Jpg", folder.path("tempimagefile"));
+  EXPECT_EQ(picture.width(), 16);
+  EXPECT_LE(test::ColourDistance(picture.pixel(3, 3), MakeColour(255, 0, 0)), 24);
+  EXPECT_FALSE(fs::exists(folder.path("tempimagefile.Jpg")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.root()), fs::directory_iterator()), 1);
+}
+
 TEST_F(Scrambled, AnExistingFileOfTheTemporaryNameIsLeftAloneAndThePictureStillShows) {
   test::WriteFileBytes(folder.path("tempimagefile.Jpg"), {7, 7, 7});
   PreparationStage stage = SmallStage();

@@ -27,8 +27,9 @@ const char* const ShowUsage =
     "  --seconds T      show time to run, above 0 and up to 9999 (decimals allowed: 2.5)\n"
     "  --out DIR        every frame that reached the screen, as DIR/NNNNNNN.png (the show time in ms)\n"
     "  --gif FILE       also an animated GIF of those frames, timed by the show\n"
-    "  --seed N         state of the random generator at the start (default 0; the screen saver\n"
-    "                   itself starts from the time of day)\n";
+    "  --seed N         state of the random generator at the start, and the base of its reseeding\n"
+    "                   at every shuffled picture: N plus the show time in ms (default 0; the screen\n"
+    "                   saver itself reseeds from the time of day), so a run repeats exactly\n";
 
 namespace {
 
@@ -89,8 +90,14 @@ int RunShow(const std::vector<std::string>& arguments) {
 
   // The order of the full-screen window: the generator is seeded, the driver made, the whole
   // window painted; then the application's loop runs the show.
-  SetRandomSeed(seed);
   VirtualApplication app;
+  // The driver reseeds the generator from the clock for every shuffled picture; here that clock
+  // is the seed plus the virtual show time, the same on every run.
+  SetRandomizeClock([&app, seed] { return seed + static_cast<std::uint32_t>(app.Elapsed()); });
+  struct ClockBack {
+    ~ClockBack() { SetRandomizeClock({}); }
+  } clockBack;
+  SetRandomSeed(seed);
   HeadlessWindow window(size.Width, size.Height);
   std::exception_ptr failure;
   {

@@ -6,6 +6,7 @@
 //
 // Any problem (bad arguments, unreadable inputs, a failure while writing): one line on standard
 // error, exit code 2, and, where it can be known in advance, no output at all.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -70,6 +71,8 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // Frames reuse their freed buffers, as in the saver itself.
   tavrel::KeepFreedMemoryForReuse();
+  // A show's folders are listed in the user's collation, as the saver lists them.
+  std::setlocale(LC_COLLATE, "");
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {

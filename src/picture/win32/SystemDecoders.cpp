@@ -1,4 +1,4 @@
-// The JPEG, GIF and PNG readers of PictureDecoders.h on a system whose own picture reader does the
+// The JPEG, GIF, PNG, WebP and HEIF readers of PictureDecoders.h on a system whose own picture reader does the
 // decoding (SystemPictureReader.h: the Windows Imaging Component). The contract is the same as with
 // the libraries: the size is checked against the limits before any pixel is copied, a file the
 // system cannot read is a PictureError, transparency is flattened onto the background, and a
@@ -115,6 +115,16 @@ Bitmap DecodeGifPicture(std::span<const std::uint8_t> bytes, Colour background, 
 
 Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
   return DecodeWhole(bytes, background, limits, "PNG", false);
+}
+
+// WebP and HEIF read where the system has a codec for them installed; elsewhere they are refused
+// like a file the system cannot read.
+Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  return DecodeWhole(bytes, background, limits, "WebP", false);
+}
+
+Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  return DecodeWhole(bytes, background, limits, "HEIF", false);
 }
 
 }  // namespace tavrel

@@ -6,7 +6,10 @@
 #                                install folder ($INSTALL) that the registry stand-in names
 #   start_dialog [args...]       runs the saver (default /c) and waits for the dialog; $APP is
 #                                its pid, $WIN its window
-#   click_form X Y               a click at (X, Y) of the dialog's client area
+#   click_form X Y               a click at (X, Y) of the dialog's client area; returns once the
+#                                dialog has handled it
+#   type_into X Y TEXT           replaces the text of the spin box at (X, Y), then Tab
+#   handled                      waits until the dialog has handled every input sent so far
 #   wait_for_exit                waits for the saver to end; fails when it does not
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
@@ -26,11 +29,12 @@ WEBSITE_LABEL=(400 58);  AUTHOR_LABEL=(400 43);  MAKER_LINK=(150 306)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../shared/processes.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/display.sh"
 
 
 dialog_setup() {
   [[ -x $TAVREL ]] || fail "no program at $TAVREL"
+  [[ -x $TEST_HELPERS/window_ping ]] || fail "the test helpers are not built in $TEST_HELPERS"
   WORK=$(mktemp -d /tmp/tavrel-dialog-e2e.XXXXXX)
   SAVER=$WORK/saver
   INSTALL=$WORK/install
@@ -55,16 +59,20 @@ start_dialog() {
   APP=$!
   PIDS+=("$APP")
   WIN=""
-  for _ in $(seq 200); do
-    WIN=$(xdotool search --onlyvisible --name '^Lumavue Setting$' 2>/dev/null | head -n 1 || true)
-    [[ -n $WIN ]] && break
-    kill -0 "$APP" 2>/dev/null || fail "the saver ended without a dialog: $(cat "$WORK/saver.log")"
-    sleep 0.1
-  done
-  [[ -n $WIN ]] || fail "no dialog within 20 s"
+  eventually 30 dialog_up_or_saver_ended || true
+  if [[ -z $WIN ]]; then
+    process_gone "$APP" && fail "the saver ended without a dialog: $(cat "$WORK/saver.log")"
+    fail "no dialog within 30 s"
+  fi
   xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
   # The outline of the title band is on every form: once it shows, the first frame is drawn.
-  eventually 10 title_band_drawn || fail "the dialog was not drawn within 10 s"
+  eventually 20 title_band_drawn || fail "the dialog was not drawn within 20 s"
+}
+
+dialog_up_or_saver_ended() {
+  WIN=$(window_named '^Lumavue Setting$') && return 0
+  WIN=""
+  process_gone "$APP"
 }
 
 title_band_drawn() {
@@ -72,9 +80,19 @@ title_band_drawn() {
 }
 
 
+# GTK reads the next X event only once it has dispatched the one before, so when the dialog
+# answers a ping sent after the input, its handlers have run (a tab's page is switched, a box
+# toggled) and the next click lands on what the screen now shows. A dialog that closed on the
+# input has handled it too.
+handled() {
+  local status=0
+  input_taken "$WIN" || status=$?
+  [[ $status -eq 0 || $status -eq 3 ]] || fail "the dialog did not handle its input"
+}
+
 click_form() {
   xdotool mousemove --window "$WIN" "$1" "$2" click 1
-  sleep 0.25
+  handled
 }
 
 # Replaces the text of a spin box and moves the focus on, as a user would.
@@ -84,15 +102,12 @@ type_into() {
   xdotool key ctrl+a
   xdotool type --delay 20 "$3"
   xdotool key Tab
-  sleep 0.2
+  handled
 }
 
 wait_for_exit() {
-  for _ in $(seq 200); do
-    kill -0 "$APP" 2>/dev/null || { wait "$APP" || fail "the saver ended with status $?"; return 0; }
-    sleep 0.1
-  done
-  fail "the saver is still running 20 s after the dialog should have closed"
+  process_ends_within 30 "$APP" || fail "the saver is still running 30 s after the dialog should have closed"
+  [[ $ENDED_STATUS -eq 0 ]] || fail "the saver ended with status $ENDED_STATUS"
 }
 
 # Saves a picture of the dialog's client area as $ARTIFACTS/$1.png and as $WORK/$1.png.

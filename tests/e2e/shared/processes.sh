@@ -1,49 +1,77 @@
-# What every end-to-end script shares: the processes it starts end with it, a free display
-# number, and waiting for something to come true. Sourced by the scripts' support files.
+# Processes and waiting, shared by the end-to-end scripts, scripts/demo and scripts/measure-show.
+# Sourced, never run on its own; display.sh sources it, so a script normally sources only that.
+#
+#   PIDS+=(PID)                  a process the script started: ended, in reverse order, on exit
+#   WORK                         a scratch folder, removed on exit when set
+#   stop_process PID             ends one of them now (TERM, then waits for it)
+#   eventually SECONDS CMD...    runs CMD until it succeeds; fails after SECONDS (tenths allowed)
+#   holds_for SECONDS CMD...     CMD stays true for SECONDS: the observation window of a check that
+#                                something does NOT happen; never a way to wait for something
+#   process_ends_within SECONDS PID   the process ends in time; its status is left in $ENDED_STATUS
+#   fail MESSAGE                 defined here unless the script has its own
 
-# Processes started by the script, ended in reverse order on exit; WORK is removed with them.
 PIDS=()
 cleanup() {
-  local pid
+  local i
   for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-    pid=${PIDS[i]}
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    kill "${PIDS[i]}" 2>/dev/null || true
+    wait "${PIDS[i]}" 2>/dev/null || true
   done
-  [[ -n ${WORK:-} ]] && rm -rf "$WORK"
+  if [[ -n ${WORK:-} ]]; then rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
 
-# A display number from our pid, moved on while its lock file says it is taken.
-free_display() {
-  local n=$((300 + $$ % 600))
-  while [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]]; do n=$((n + 1)); done
-  echo ":$n"
+declare -F fail >/dev/null || fail() {
+  echo "FAIL: $*" >&2
+  exit 1
 }
 
-# Runs a command until it succeeds, for at most $1 seconds: windows redraw when the machine gets
-# round to it, so what a test looks for on screen may come a little later.
+stop_process() {
+  local pid=$1 i kept=()
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  for i in "${PIDS[@]}"; do [[ $i == "$pid" ]] || kept+=("$i"); done
+  PIDS=("${kept[@]}")
+}
+
+# Seconds (tenths allowed) since some point, as a monotonic count of milliseconds.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+seconds_to_ms() { awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }'; }
+
+# Runs a command until it succeeds, for at most $1 seconds. The limit is a deadline, not an
+# expectation: on a busy machine windows map and redraw when the machine gets round to it.
 eventually() {
-  local seconds=$1
+  local deadline
+  deadline=$(($(now_ms) + $(seconds_to_ms "$1")))
   shift
-  for _ in $(seq $((seconds * 10))); do
+  while :; do
     "$@" && return 0
-    sleep 0.1
+    (($(now_ms) < deadline)) || return 1
+    sleep 0.05
   done
+}
+
+holds_for() {
+  local until
+  until=$(($(now_ms) + $(seconds_to_ms "$1")))
+  shift
+  while (($(now_ms) < until)); do
+    "$@" || return 1
+    sleep 0.05
+  done
+  "$@"
+}
+
+ENDED_STATUS=
+# shellcheck disable=SC2034  # ENDED_STATUS is read by the scripts
+process_ends_within() {
+  local seconds=$1 pid=$2
+  if eventually "$seconds" process_gone "$pid"; then
+    ENDED_STATUS=0
+    wait "$pid" 2>/dev/null || ENDED_STATUS=$?
+    return 0
+  fi
   return 1
 }
-
-# A virtual screen of 1280x720 with openbox on it, in DISPLAY; its logs go to WORK. Ready once
-# the window manager announces what it supports.
-start_display() {
-  export DISPLAY
-  DISPLAY=$(free_display)
-  Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  PIDS+=($!)
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
-  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-  PIDS+=($!)
-  eventually 10 window_manager_ready || fail "openbox did not start on $DISPLAY"
-}
-window_manager_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
+# A child that has ended but is not yet reaped is a zombie: gone as far as the test cares.
+process_gone() { ! kill -0 "$1" 2>/dev/null || [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]; }

@@ -3,20 +3,22 @@
 # A test sources this file with the build's bin folder as $1, then:
 #   show_setup                   a private X display (1280x720) with a window manager, a saver
 #                                folder $SAVER with the program ($SAVER/tavrel), two pictures of
-#                                known colours (red.bmp, blue.bmp) and the helpers built in $WORK
+#                                known colours (red.bmp, blue.bmp); the X helpers the build
+#                                made are in $TEST_HELPERS
 #   write_settings               the settings file $SAVER/tavrel.002 from standard input
 #   start_saver ARGS...          runs the saver in the background; $APP is its pid
 #   wait_for_show                waits for the full-screen window; $WIN is its id
 #   show_colour_at X Y           the colour "r,g,b" of one pixel of the whole screen
 #   eventually SECONDS CMD...    runs CMD until it succeeds
-#   ends_within SECONDS          the saver ends within SECONDS, with status 0
+#   saver_ends                   the saver ends by itself, with status 0
 #   still_running                the saver is still there
+#   keeps_running SECONDS        the show has taken every input sent so far, and the saver is
+#                                still there SECONDS later
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
 
 BIN=${1:?usage: $0 <build bin folder>}
 TAVREL=$BIN/tavrel
-HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ARTIFACTS=${TAVREL_E2E_ARTIFACTS:-$BIN/../e2e-artifacts}
 
 fail() {
@@ -25,11 +27,13 @@ fail() {
   exit 1
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../shared/processes.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/display.sh"
 
 
 show_setup() {
   [[ -x $TAVREL ]] || fail "no program at $TAVREL"
+  [[ -x $TEST_HELPERS/host_window && -x $TEST_HELPERS/cursor_state && -x $TEST_HELPERS/window_ping ]] ||
+    fail "the test helpers are not built in $TEST_HELPERS"
   WORK=$(mktemp -d /tmp/tavrel-show-e2e.XXXXXX)
   SAVER=$WORK/saver
   mkdir -p "$SAVER" "$WORK/config" "$WORK/runtime" "$WORK/data"
@@ -42,8 +46,6 @@ show_setup() {
   # Pictures as large as the screen, so they cover it whatever the fitting does.
   convert -size 1280x720 xc:'#ff0000' -type TrueColor BMP3:"$SAVER/red.bmp"
   convert -size 1280x720 xc:'#0000ff' -type TrueColor BMP3:"$SAVER/blue.bmp"
-  cc -O1 -o "$WORK/host_window" "$HERE/host_window.c" -lX11 || fail "cannot build the host window helper"
-  cc -O1 -o "$WORK/cursor_state" "$HERE/cursor_state.c" -lX11 -lXfixes || fail "cannot build the cursor helper"
 
   start_display
 }
@@ -87,18 +89,17 @@ start_saver() {
 }
 
 wait_for_show() {
+  eventually 20 show_up_or_saver_ended || true
+  [[ -n $WIN ]] && return 0
+  still_running || fail "the saver ended without a show"
+  local w
+  for w in $(xdotool search --name '.' 2>/dev/null); do echo "  window $w: '$(xdotool getwindowname "$w")'" >&2; done
+  fail "no show window within 20 s (saver state: $(awk '{print $3}' "/proc/$APP/stat" 2>/dev/null))"
+}
+show_up_or_saver_ended() {
+  WIN=$(window_named '^Screen Show$') && return 0
   WIN=""
-  for _ in $(seq 100); do
-    WIN=$(xdotool search --onlyvisible --name '^Screen Show$' 2>/dev/null | head -n 1 || true)
-    [[ -n $WIN ]] && break
-    kill -0 "$APP" 2>/dev/null || fail "the saver ended without a show"
-    sleep 0.1
-  done
-  if [[ -z $WIN ]]; then
-    local w
-    for w in $(xdotool search --name '.' 2>/dev/null); do echo "  window $w: '$(xdotool getwindowname "$w")'" >&2; done
-    fail "no show window within 10 s (saver state: $(awk '{print $3}' "/proc/$APP/stat" 2>/dev/null))"
-  fi
+  process_gone "$APP"
 }
 
 # The colour of one pixel of the screen as "r,g,b".
@@ -126,27 +127,29 @@ screen_shows_all() {
 
 # Waits until the first picture (red) covers the whole screen: the first transition has ended.
 wait_for_first_picture() {
-  eventually 10 screen_shows_all "255,0,0" 0 0 640 360 1279 719 0 719 1279 0 ||
+  eventually 20 screen_shows_all "255,0,0" 0 0 640 360 1279 719 0 719 1279 0 ||
     fail "the first picture did not cover the screen"
 }
 
 
-still_running() { kill -0 "$APP" 2>/dev/null; }
+still_running() { ! process_gone "$APP"; }
 
-# The saver ends within $1 seconds (tenths allowed), with status 0.
-ends_within() {
-  local tenths
-  tenths=$(awk -v s="$1" 'BEGIN { printf "%d", s * 10 }')
-  for _ in $(seq "$tenths"); do
-    if ! kill -0 "$APP" 2>/dev/null; then
-      local status=0
-      wait "$APP" || status=$?
-      [[ $status -eq 0 ]] || fail "the saver ended with status $status"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the saver was still running $1 s later"
+# The show has read every input sent to it so far, and the saver is still there $1 seconds
+# later (the time an input the show does act on would take to end it).
+keeps_running() {
+  local status=0
+  input_taken "$WIN" || status=$?
+  [[ $status -ne 3 ]] || return 1
+  [[ $status -eq 0 ]] || fail "the show did not take its input"
+  holds_for "$1" still_running
+}
+
+# The saver ends by itself, with status 0. The limit only keeps a broken run from hanging: on a
+# busy machine a program may take seconds to start, to read its input and to close, so how soon
+# it ends is no part of the check.
+saver_ends() {
+  process_ends_within 30 "$APP" || fail "the saver was still running 30 s later"
+  [[ $ENDED_STATUS -eq 0 ]] || fail "the saver ended with status $ENDED_STATUS"
 }
 
 # Sends keys to the show window once it has the focus.

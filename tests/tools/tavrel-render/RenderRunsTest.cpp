@@ -134,6 +134,35 @@ TEST_F(RenderRunsTest, ShowWritesEveryFrameThatReachedTheScreenNamedByItsTime) {
   EXPECT_EQ(GifImageCount(Path("show.gif")), 4);
 }
 
+// With RandomImage on, the driver reseeds from the clock at every picture; the tool's clock is
+// its seed plus the show time, so the same command gives the same pictures and styles, and
+// another seed another show.
+TEST_F(RenderRunsTest, ShuffledShowIsTheSameForTheSameSeed) {
+  fs::create_directories(Path("saver"));
+  const Colour colours[] = {kRed, kGreen, MakeColour(0, 0, 255), MakeColour(255, 255, 0), MakeColour(0, 255, 255),
+                            MakeColour(255, 0, 255)};
+  std::string pictures;
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = std::string(1, char('a' + i)) + ".bmp";
+    WriteBmpFile(Path("saver/" + name), Bitmap(32, 20, colours[i]));
+    pictures += name + "=1\n";
+  }
+  std::ofstream(Path("saver/demo.002")) << "[Set]\nEffectSpeed2=1\nImageInterval=1\nRandomImage=1\n"
+                                        << "[Pictures]\n" << pictures;
+  const auto render = [&](const std::string& out, const std::string& seed) {
+    const ToolResult r = Run({"show", "--settings", "saver/demo.002", "--size", "32x20", "--seconds", "8", "--out",
+                              out, "--seed", seed});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> frames;
+    for (const std::string& name : Files(folder_ / out)) frames.push_back(name + ":" + ReadText(folder_ / out / name));
+    return frames;
+  };
+  const std::vector<std::string> first = render("one", "7");
+  ASSERT_GT(first.size(), 40u);
+  EXPECT_EQ(render("two", "7"), first);
+  EXPECT_NE(render("three", "8"), first);
+}
+
 TEST_F(RenderRunsTest, StylesSheetIsTheSameEveryTime) {
   const ToolResult first = Run({"styles", "--out", "one.png", "--size", "24x16", "--columns", "8"});
   ASSERT_EQ(first.exitCode, 0) << first.err;

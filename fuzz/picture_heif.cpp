@@ -1,0 +1,16 @@
+// libFuzzer target: the HEIC/HEIF decoder (boxes, then the coded image), flattened over a colour.
+// Seeds: fuzz/corpus/picture_heif (tests/fixtures/pictures/heic-quadrants.heic).
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "picture/PictureDecoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    tavrel::DecodeHeifPicture({data, size}, tavrel::MakeColour(1, 2, 3), tavrel::PictureLimits{4096, 4 * 1024 * 1024});
+  } catch (const tavrel::PictureError&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return 0;
+}

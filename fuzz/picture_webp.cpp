@@ -1,0 +1,14 @@
+// libFuzzer target: the WebP decoder with its Exif orientation, flattened over a colour.
+// Seeds: fuzz/corpus/picture_webp (tests/fixtures/pictures/webp-*.webp).
+#include <cstddef>
+#include <cstdint>
+
+#include "picture/PictureDecoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    tavrel::DecodeWebpPicture({data, size}, tavrel::MakeColour(1, 2, 3), tavrel::PictureLimits{4096, 4 * 1024 * 1024});
+  } catch (const tavrel::PictureError&) {
+  }
+  return 0;
+}

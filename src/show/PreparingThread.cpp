@@ -1,0 +1,48 @@
+#include "show/PreparingThread.h"
+
+#include <utility>
+
+#include "stage/ScrambledPicture.h"
+
+namespace tavrel {
+
+PreparedPicture PreparePicture(PreparationRequest request) noexcept {
+  PreparedPicture prepared;
+  prepared.RandomStateBefore = request.RandomState;
+  std::uint32_t state = request.RandomState;
+  try {
+    prepared.Stage = std::move(request.Stage);
+    prepared.Stage.RandomState = &state;
+    if (request.BeforeReading) request.BeforeReading(request.FileName);
+    if (request.Scrambled) {
+      LoadScrambledPicture(prepared.Stage, prepared.Picture, request.FileName, request.TempImageFile);
+    } else {
+      LoadPictureFile(prepared.Stage, prepared.Picture, request.FileName);
+    }
+  } catch (...) {
+    // A scrambled file that cannot be read (or no memory for the copy): nothing was prepared.
+    prepared.Picture = Bitmap();
+  }
+  prepared.Stage.RandomState = nullptr;
+  prepared.RandomStateAfter = state;
+  return prepared;
+}
+
+PreparingThread::PreparingThread(Application& app, PreparationRequest request)
+    : Thread(app), request_(std::move(request)) {
+  Start();
+}
+
+PreparingThread::~PreparingThread() {
+  Terminate();
+  WaitFor();
+}
+
+PreparedPicture& PreparingThread::Result() {
+  WaitFor();
+  return result_;
+}
+
+void PreparingThread::Execute() { result_ = PreparePicture(std::move(request_)); }
+
+}  // namespace tavrel

@@ -1,0 +1,70 @@
+// Preparing the next picture of the show away from the main thread.
+//
+// Contract for the driver: on the main thread it fills a PreparationRequest (what preparation
+// reads from the stage, PreparationInputs, and the generator's state), starts a PreparingThread
+// with it, and takes the result on the main thread after WaitFor(). The thread reads only its
+// request and writes only its result; the thread's start and WaitFor (which joins it) are the
+// hand-over, so nothing is shared while it runs except what the request points to (the stage's
+// back fill picture), which the driver leaves alone until the thread has ended.
+//
+// Random placement draws from the request's copy of the generator state; the result carries the
+// state after those draws, for the driver to hand back to the process-wide generator when nothing
+// else drew in between (see Random.h).
+//
+// Under the virtual clock the thread counts as a paced thread: the clock stands still while it
+// works, so a preparation takes no virtual time unless it sleeps on the application's clock (as
+// a test's slow reader does); the run stays deterministic.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/runtime/Thread.h"
+#include "stage/PicturePreparation.h"
+
+namespace tavrel {
+
+struct PreparationRequest {
+  std::string FileName;
+  bool Scrambled = false;     // unscrambled through TempImageFile + the file's extension
+  std::string TempImageFile;
+  PreparationStage Stage;     // the stage's preparation fields, with the caption for this picture
+  std::uint32_t RandomState = 0;
+  // Called on the preparing thread before the file is read (tests slow it down in virtual time).
+  std::function<void(const std::string& fileName)> BeforeReading;
+};
+
+struct PreparedPicture {
+  PreparationStage Stage;          // after preparation: FittedRect and LastPicture for the stage
+  Bitmap Picture;                  // empty when the file could not be read
+  std::uint32_t RandomStateBefore = 0;
+  std::uint32_t RandomStateAfter = 0;
+  bool Drew() const { return RandomStateAfter != RandomStateBefore; }
+};
+
+// Reads and prepares the request's file on the calling thread. Never throws.
+PreparedPicture PreparePicture(PreparationRequest request) noexcept;
+
+class PreparingThread : public Thread {
+ public:
+  // Starts preparing at once.
+  PreparingThread(Application& app, PreparationRequest request);
+  // Waits for the preparation to end (a picture being read cannot be interrupted).
+  ~PreparingThread() override;
+
+  // Main thread: waits for the preparation (serving hand-overs meanwhile, see Thread) and gives
+  // its result.
+  PreparedPicture& Result();
+
+ protected:
+  void Execute() override;
+
+ private:
+  PreparationRequest request_;
+  PreparedPicture result_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,98 @@
+# A private X display for the end-to-end scripts, scripts/demo and scripts/measure-show.
+# Sourced, never run on its own; it sources processes.sh (cleanup, waiting) as well.
+#
+#   take_display [WxH] [LOGDIR]  starts Xvfb on a display number it chooses itself (default
+#                                1280x720) and exports DISPLAY; XVFB is its pid. Logs go to
+#                                LOGDIR (default $WORK).
+#   release_display              ends that Xvfb (a script may take another one afterwards)
+#   start_window_manager         openbox on DISPLAY, once it manages windows; OPENBOX is its pid;
+#                                its log goes beside the display's
+#   start_display [WxH]          both: the usual start of an end-to-end test
+#   window_named NAME            the id of a visible window whose name matches the regular
+#                                expression; fails when there is none
+#   wait_for_window NAME [SECONDS]   the same, waiting for it (default 20 s)
+#   input_taken WINDOW           the program behind WINDOW has read every input sent to it so
+#                                far (it answered a ping sent after them); status 3 when the
+#                                window went away instead; needs the test helpers
+#   TEST_HELPERS                 the folder of the small X programs the build makes for the tests
+#                                ($BIN/../test-helpers when BIN, the build's bin folder, is set)
+
+source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
+
+if [[ -n ${BIN:-} ]]; then TEST_HELPERS=$(cd "$BIN/.." && pwd)/test-helpers; fi
+
+take_display() {
+  local size=${1:-1280x720}
+  XVFB_LOGS=${2:-${WORK:?take_display needs WORK or a log folder}}
+  # Xvfb picks a free display number itself, holding its lock file, and writes the number on
+  # the given descriptor once it listens: no number to guess, no race with another server
+  # starting at the same moment. -noreset: the server does not reset itself each time its last
+  # client disconnects.
+  : >"$XVFB_LOGS/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$XVFB_LOGS/xvfb.display" >"$XVFB_LOGS/xvfb.log" 2>&1 &
+  XVFB=$!
+  PIDS+=("$XVFB")
+  eventually 30 xvfb_ready_or_ended || true
+  if ! display_number_written; then
+    sed 's/^/  xvfb: /' "$XVFB_LOGS/xvfb.log" >&2
+    process_gone "$XVFB" && fail "Xvfb ended without a display"
+    fail "Xvfb named no display within 30 s"
+  fi
+  DISPLAY=:$(head -n 1 "$XVFB_LOGS/xvfb.display")
+  export DISPLAY
+  # A client must get through before anything else is started on the display; when none can,
+  # the server's log says more than the first program that fails to connect.
+  eventually 30 display_answers_or_xvfb_ended || true
+  if ! display_answers; then
+    sed 's/^/  xvfb: /' "$XVFB_LOGS/xvfb.log" >&2
+    process_gone "$XVFB" && fail "Xvfb ended after it named $DISPLAY"
+    fail "Xvfb named $DISPLAY, but no client could connect within 30 s"
+  fi
+}
+display_answers() { xdpyinfo >/dev/null 2>&1; }
+display_answers_or_xvfb_ended() { display_answers || process_gone "$XVFB"; }
+display_number_written() { grep -q '^[0-9][0-9]*$' "$XVFB_LOGS/xvfb.display"; }
+xvfb_ready_or_ended() { display_number_written || process_gone "$XVFB"; }
+
+release_display() {
+  [[ -n ${XVFB:-} ]] && stop_process "$XVFB"
+  XVFB=
+}
+
+# openbox is ready once it has announced what it supports on the root window. On a loaded or
+# freshly booted machine that can take seconds (it loads its theme and fonts first), so the limit
+# is generous; when openbox ends instead, its own words say why.
+start_window_manager() {
+  openbox --sm-disable >"$XVFB_LOGS/openbox.log" 2>&1 &
+  OPENBOX=$!
+  PIDS+=("$OPENBOX")
+  eventually 30 window_manager_ready_or_ended || true
+  window_manager_ready && return 0
+  sed 's/^/  openbox: /' "$XVFB_LOGS/openbox.log" >&2
+  if process_gone "$OPENBOX"; then
+    local status=0
+    wait "$OPENBOX" || status=$?
+    fail "openbox ended (status $status) before it managed $DISPLAY"
+  fi
+  fail "openbox did not manage $DISPLAY within 30 s"
+}
+window_manager_ready_or_ended() { window_manager_ready || process_gone "$OPENBOX"; }
+window_manager_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
+
+start_display() {
+  take_display "${1:-1280x720}"
+  start_window_manager
+}
+
+wait_for_window() {
+  eventually "${2:-20}" window_named "$1" >/dev/null || return 1
+  window_named "$1"
+}
+window_named() {
+  local found
+  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [[ -n $found ]] && echo "$found"
+}
+
+input_taken() {
+  "${TEST_HELPERS:?no test helpers folder}/window_ping" "$1" 30
+}

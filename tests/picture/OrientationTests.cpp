@@ -1,0 +1,90 @@
+// Reading the orientation from Exif data, and turning pictures and rectangles the eight ways.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/ExifSegments.h"
+#include "picture/PictureOrientation.h"
+
+namespace tavrel {
+namespace {
+
+using test::ByteOrder;
+using test::ExifBlock;
+
+TEST(ExifOrientationRead, EveryValueInBothByteOrders) {
+  for (ByteOrder order : {ByteOrder::Intel, ByteOrder::Motorola}) {
+    for (std::uint16_t o = 1; o <= 8; ++o) {
+      EXPECT_EQ(ExifOrientation(ExifBlock(o, order)), o) << "orientation " << o;
+      // The TIFF data alone, as a WebP file's Exif chunk may hold it.
+      const std::vector<std::uint8_t> block = ExifBlock(o, order);
+      EXPECT_EQ(ExifOrientation(std::span(block).subspan(6)), o);
+    }
+  }
+}
+
+TEST(ExifOrientationRead, BrokenOrHostileDataIsUpright) {
+  const std::vector<std::uint8_t> good = ExifBlock(6, ByteOrder::Motorola);
+  ASSERT_EQ(ExifOrientation(good), 6);
+  // Cut anywhere before the end of the orientation entry's value.
+  for (std::size_t size = 0; size < good.size() - 6; ++size) {
+    EXPECT_EQ(ExifOrientation(std::span(good).first(size)), Upright) << "cut at " << size;
+  }
+  struct Change {
+    std::size_t at;
+    std::uint8_t value;
+    const char* what;
+  };
+  for (const Change& c : {Change{6, 'X', "no byte order"}, Change{9, 41, "not TIFF"},
+                          Change{13, 0xF0, "directory outside the data"}, Change{15, 0xFF, "entries beyond the data"},
+                          Change{30, 4, "orientation of the wrong type"}, Change{37, 9, "value 9"},
+                          Change{37, 0, "value 0"}}) {
+    std::vector<std::uint8_t> bad = good;
+    bad[c.at] = c.value;
+    EXPECT_EQ(ExifOrientation(bad), Upright) << c.what;
+  }
+}
+
+// A 3 x 2 picture with a distinct colour per pixel, turned the eight ways.
+TEST(OrientBitmapTurns, EachPixelGoesWhereTheOrientationSays) {
+  Bitmap stored(3, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) stored.setPixel(x, y, MakeColour(std::uint8_t(x * 60), std::uint8_t(y * 60), 7));
+  // Upright rows, as stored pixel numbers y * 3 + x.
+  const std::vector<std::vector<int>> expected[9] = {
+      {},
+      {{0, 1, 2}, {3, 4, 5}},
+      {{2, 1, 0}, {5, 4, 3}},
+      {{5, 4, 3}, {2, 1, 0}},
+      {{3, 4, 5}, {0, 1, 2}},
+      {{0, 3}, {1, 4}, {2, 5}},
+      {{3, 0}, {4, 1}, {5, 2}},
+      {{5, 2}, {4, 1}, {3, 0}},
+      {{2, 5}, {1, 4}, {0, 3}},
+  };
+  for (Orientation o = 1; o <= 8; ++o) {
+    const Bitmap upright = OrientBitmap(stored, o);
+    const auto& rows = expected[o];
+    ASSERT_EQ(upright.height(), int(rows.size())) << "orientation " << int(o);
+    ASSERT_EQ(upright.width(), int(rows[0].size()));
+    for (int y = 0; y < upright.height(); ++y)
+      for (int x = 0; x < upright.width(); ++x) {
+        const int n = rows[y][x];
+        EXPECT_EQ(upright.pixel(x, y), stored.pixel(n % 3, n / 3)) << "orientation " << int(o) << " at " << x << "," << y;
+      }
+    // A rectangle maps onto the part of the stored picture that shows there, and back.
+    const Rect part{0, 0, 1, upright.height()};  // the upright picture's left column
+    const Rect inStore = StoredRectOf(part, 3, 2, o);
+    EXPECT_EQ(UprightRectOf(inStore, 3, 2, o), part);
+    EXPECT_EQ(inStore.width() * inStore.height(), upright.height());
+    for (int y = 0; y < upright.height(); ++y) {
+      bool found = false;
+      for (int sy = inStore.Top; sy < inStore.Bottom; ++sy)
+        for (int sx = inStore.Left; sx < inStore.Right; ++sx) found |= stored.pixel(sx, sy) == upright.pixel(0, y);
+      EXPECT_TRUE(found) << "orientation " << int(o) << ", row " << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrel
