@@ -23,7 +23,7 @@ fail() {
   exit 1
 }
 
-source "$HERE/../../e2e/shared/processes.sh"
+source "$HERE/../../e2e/shared/display.sh"
 
 export WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv="
