@@ -19,7 +19,9 @@ constexpr Colour StartColour = 0x00123456;
 // The colour of picture pixel (x, y): x in the low 12 bits, y above (both below 4096).
 inline Colour CoordinateColour(std::int32_t x, std::int32_t y) { return Colour(x) | (Colour(y) << 12); }
 
-inline Bitmap CoordinatePicture(std::int32_t w, std::int32_t h) {
+// Not named CoordinatePicture: PictureTestSupport.h declares one with other colours, and two
+// definitions of one name broke the one-definition rule (unoptimised builds linked the wrong one).
+inline Bitmap CoordinateColourPicture(std::int32_t w, std::int32_t h) {
   Bitmap b(w, h);
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < w; ++x) b.setPixel(x, y, CoordinateColour(x, y));
@@ -36,7 +38,7 @@ struct FrameStage {
     stage.SetBounds(0, 0, w, h);
     stage.ScreenBitmap = Bitmap(w, h);
     stage.StartBitmap = std::make_unique<Bitmap>(w, h, StartColour);
-    stage.PictureBitmap = std::make_unique<Bitmap>(CoordinatePicture(w, h));
+    stage.PictureBitmap = std::make_unique<Bitmap>(CoordinateColourPicture(w, h));
     stage.SetStyle(style);
     stage.SetStep(step);
     stage.StoreProgress(progress);

@@ -65,8 +65,10 @@ bool CheckSaverPassword(std::int32_t window) {
   RegCloseKey(desktop);
   if (read != ERROR_SUCCESS) return true;
   long value = 0;
-  if (type == REG_DWORD) value = static_cast<long>(*reinterpret_cast<DWORD*>(text));
-  else if (type == REG_SZ) value = wcstol(text, nullptr, 10);
+  if (type == REG_DWORD)
+    value = static_cast<long>(*reinterpret_cast<DWORD*>(text));
+  else if (type == REG_SZ)
+    value = wcstol(text, nullptr, 10);
   if (value == 0) return true;
   wchar_t folder[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
@@ -87,9 +89,9 @@ bool CheckSaverPassword(std::int32_t window) {
 
 bool RunFullscreenShowWin32() {
   const RECT screen = ShowScreenBounds();
-  auto window = Win32Window::Create(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP,
-                                    std::wstring(TFullscreenForm::kCaption.begin(), TFullscreenForm::kCaption.end()).c_str(),
-                                    screen, nullptr);
+  auto window = Win32Window::Create(
+      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP,
+      std::wstring(TFullscreenForm::kCaption.begin(), TFullscreenForm::kCaption.end()).c_str(), screen, nullptr);
   if (!window) return false;
 
   Win32EventSource events;

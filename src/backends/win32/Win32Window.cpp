@@ -57,9 +57,9 @@ std::unique_ptr<Win32Window> Win32Window::Create(DWORD exStyle, DWORD style, con
                                                  HWND parent) {
   if (!RegisterOnce()) return nullptr;
   std::unique_ptr<Win32Window> window(new Win32Window());
-  HWND handle = CreateWindowExW(exStyle, kClassName, caption, style, bounds.left, bounds.top,
-                                bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+  HWND handle =
+      CreateWindowExW(exStyle, kClassName, caption, style, bounds.left, bounds.top, bounds.right - bounds.left,
+                      bounds.bottom - bounds.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!handle) return nullptr;
   window->window_ = handle;
   SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window.get()));

@@ -53,10 +53,12 @@ Bitmap DecodeWhole(std::span<const std::uint8_t> bytes, Colour background, const
         placed = layout;
         if (!onScreen) placed.Left = placed.Top = 0;
         // The logical screen widens to hold the image wherever it lies.
-        const std::int64_t width = onScreen ? std::max<std::int64_t>(placed.ScreenWidth, std::int64_t(placed.Left) + placed.Width)
-                                            : placed.Width;
-        const std::int64_t height = onScreen ? std::max<std::int64_t>(placed.ScreenHeight, std::int64_t(placed.Top) + placed.Height)
-                                             : placed.Height;
+        const std::int64_t width =
+            onScreen ? std::max<std::int64_t>(placed.ScreenWidth, std::int64_t(placed.Left) + placed.Width)
+                     : placed.Width;
+        const std::int64_t height =
+            onScreen ? std::max<std::int64_t>(placed.ScreenHeight, std::int64_t(placed.Top) + placed.Height)
+                     : placed.Height;
         CheckPictureSize(placed.Width, placed.Height, limits, what);
         CheckPictureSize(width, height, limits, what);
         picture = Bitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), background);

@@ -24,7 +24,7 @@ class FrameTool : public ::testing::Test {
     dir = fs::temp_directory_path() / ("tavrel-frame-test-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     WriteBmpFile(Path("start.bmp"), Bitmap(80, 60, StartColour));
-    WriteBmpFile(Path("picture.bmp"), CoordinatePicture(80, 60));
+    WriteBmpFile(Path("picture.bmp"), CoordinateColourPicture(80, 60));
     WriteBmpFile(Path("small.bmp"), Bitmap(40, 60, 0));
     std::ofstream(Path("broken.bmp")) << "BM not really";
   }

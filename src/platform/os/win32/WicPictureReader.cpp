@@ -60,9 +60,12 @@ std::int32_t MetadataNumber(IWICMetadataQueryReader* reader, const wchar_t* name
   PropVariantInit(&value);
   std::int32_t number = fallback;
   if (SUCCEEDED(reader->GetMetadataByName(name, &value))) {
-    if (value.vt == VT_UI2) number = value.uiVal;
-    else if (value.vt == VT_UI1) number = value.bVal;
-    else if (value.vt == VT_UI4) number = static_cast<std::int32_t>(value.ulVal);
+    if (value.vt == VT_UI2)
+      number = value.uiVal;
+    else if (value.vt == VT_UI1)
+      number = value.bVal;
+    else if (value.vt == VT_UI4)
+      number = static_cast<std::int32_t>(value.ulVal);
   }
   PropVariantClear(&value);
   return number;
