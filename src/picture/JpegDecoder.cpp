@@ -214,16 +214,6 @@ std::int64_t jpegMemoryNeed(const jpeg_decompress_struct& cinfo, const Rect& reg
 
 }  // namespace
 
-unsigned JpegReductionFor(PictureSize full, PictureSize minimum) {
-  if (minimum.Width <= 0 || minimum.Height <= 0) return 1;
-  for (unsigned d : {8u, 4u, 2u}) {
-    // libjpeg rounds reduced sizes up: ceil(size / d).
-    const std::int64_t w = (std::int64_t(full.Width) + d - 1) / d, h = (std::int64_t(full.Height) + d - 1) / d;
-    if (w >= minimum.Width && h >= minimum.Height) return d;
-  }
-  return 1;
-}
-
 DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
                               const PictureLimits& limits) {
   Decompressor jpeg;

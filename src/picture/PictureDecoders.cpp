@@ -76,6 +76,16 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view ext) {
   return std::nullopt;
 }
 
+unsigned JpegReductionFor(PictureSize full, PictureSize minimum) {
+  if (minimum.Width <= 0 || minimum.Height <= 0) return 1;
+  for (unsigned d : {8u, 4u, 2u}) {
+    // libjpeg rounds reduced sizes up: ceil(size / d).
+    const std::int64_t w = (std::int64_t(full.Width) + d - 1) / d, h = (std::int64_t(full.Height) + d - 1) / d;
+    if (w >= minimum.Width && h >= minimum.Height) return d;
+  }
+  return 1;
+}
+
 std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
   // A listed path is written the Windows way: "\" separates folders as "/" does.
   WholeFile file = ReadWholeFile(SystemPath(fileName), MaxPictureFileBytes);

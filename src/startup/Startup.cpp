@@ -9,6 +9,7 @@
 #include "music/MusicPlaylist.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
+#include "platform/system/SaverPassword.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "settings/Catalogue.h"
 #include "settings/PathHelpers.h"
@@ -164,7 +165,13 @@ void LoadSaverDataFor(const std::string& programPath) {
   LoadSettings();
 }
 
-std::int32_t ChangeSaverPassword() { return -1; }
+std::int32_t ChangeSaverPassword() {
+  try {
+    return ChangeSystemSaverPassword(Startup().HostWindow);
+  } catch (...) {
+    return -1;  // a failure of the system's dialog is not reported
+  }
+}
 
 MainWindow MainWindowFor(std::int32_t runMode) {
   switch (runMode) {
