@@ -1,6 +1,14 @@
 # Every dependency is a Debian 12 package; scripts/install-deps installs them.
-find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+if(WIN32)
+  # The Windows saver needs only the system's own libraries: pictures through the Windows Imaging
+  # Component, text through GDI. GoogleTest is built from the source Debian's googletest ships.
+  if(TAVREL_TESTS)
+    include(cmake/WindowsGTest.cmake)
+  endif()
+  return()
+endif()
+find_package(PkgConfig REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(PNG REQUIRED)

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::uint8_t way = data[0];
-  const tavrel::PictureLimits limits{4096, 4 * 1024 * 1024};
+  const tavrel::PictureLimits limits{4096, 4 * 1024 * 1024, 64 * 1024 * 1024};
   tavrel::JpegPlanner planner;
   if (way % 3 == 1) {
     planner = [way](tavrel::PictureSize full) {

@@ -10,6 +10,9 @@
 #if TAVREL_WITH_GTK
 #include "backends/gtk/GtkScreenHost.h"
 #endif
+#if TAVREL_WITH_WIN32
+#include "backends/win32/Win32ScreenHost.h"
+#endif
 
 int main(int argc, char** argv) {
   tavrel::KeepFreedMemoryForReuse();
@@ -18,6 +21,9 @@ int main(int argc, char** argv) {
 #endif
 #if TAVREL_WITH_GTK
   tavrel::RegisterScreenHost(tavrel::MakeGtkScreenHost);
+#endif
+#if TAVREL_WITH_WIN32
+  tavrel::RegisterScreenHost(tavrel::MakeWin32ScreenHost);
 #endif
   return tavrel::RunSaver(argc, argv);
 }

@@ -89,8 +89,10 @@ void PlayNextMusic() {
   Quietly([] {
     NextMusicFile();
     const std::string file = MusicSet.CurrentFile;
-    // Folders, "(Resource) " entries and missing files name no file: the music stops here.
-    if (file.empty() || !FileExists(file)) return;
+    // Folders, "(Resource) " entries and missing files name no file: the music stops here. So
+    // does a pipe or device: the decoder library and the mixer would open it and wait for a
+    // writer on the main thread, so it is treated like a missing file and never handed over.
+    if (file.empty() || !IsRegularFile(file)) return;
     // The players open the file through the system, which knows only "/" between folders.
     if (UpperExtension(file) == ".MP3" && !UseMediaPlayerForMp3)
       PlayByMPEGPlayer(SystemPath(file));

@@ -262,6 +262,9 @@ Bitmap DecodeBmpPicture(std::span<const std::uint8_t> bytes, const PictureLimits
   const Header h = readHeader(b);
   checkFormat(h);
   CheckPictureSize(h.width, h.height, limits, "BMP");
+  // 24-bit pixels, and for run lengths one index per pixel beside them.
+  const bool runLengths = h.compression == Rle8 || h.compression == Rle4;
+  CheckPictureMemory(h.width * h.height * (runLengths ? 4 : 3), limits, "BMP");
   std::size_t pixelOffset = b.u32(10);
   if (pixelOffset == 0) {  // some writers leave it out: the pixels follow the colour table
     const std::size_t entries = h.bitsPerPixel <= 8 ? (h.coloursUsed ? h.coloursUsed : 1u << h.bitsPerPixel) : 0;

@@ -110,6 +110,7 @@ Bitmap DecodeGifPicture(std::span<const std::uint8_t> bytes, Colour background, 
     const std::int64_t screenWidth = std::max<std::int64_t>(gif->SWidth, std::int64_t(image.Left) + image.Width);
     const std::int64_t screenHeight = std::max<std::int64_t>(gif->SHeight, std::int64_t(image.Top) + image.Height);
     CheckPictureSize(screenWidth, screenHeight, limits, "GIF screen");
+    CheckPictureMemory(screenWidth * screenHeight * 3 + image.Width, limits, "GIF");
     const ColorMapObject* colours = image.ColorMap ? image.ColorMap : gif->SColorMap;
     if (!colours || !colours->Colors || colours->ColorCount <= 0) throw PictureError("GIF: no colour table");
 

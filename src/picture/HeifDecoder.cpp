@@ -49,8 +49,15 @@ Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
   std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
   CheckPictureSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()), limits,
                    "HEIF");
+  const bool hasAlpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  // Per pixel: libheif's decoded planes (at most 3 bytes), its interleaved result (3 or 4), a
+  // turned copy of that when the file asks for one (3 or 4), our 24-bit bitmap, and with
+  // transparency our 32-bit copy for the blend.
+  CheckPictureMemory(std::int64_t(heif_image_handle_get_width(handle.get())) *
+                         heif_image_handle_get_height(handle.get()) * (hasAlpha ? 3 + 4 + 4 + 3 + 4 : 3 + 3 + 3 + 3),
+                     limits, "HEIF");
 
-  const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  const bool alpha = hasAlpha;
   heif_image* rawImage = nullptr;
   check(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
                           alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr));

@@ -23,10 +23,6 @@
 namespace tavrel {
 namespace {
 
-// A progressive file may have a great many scans, each a full pass over the picture; real
-// encoders write about ten. More than this is a file built to burn time.
-constexpr int MaxJpegScans = 500;
-
 struct JpegErrorState {
   jpeg_error_mgr manager;  // first member: libjpeg hands back a pointer to it
   std::jmp_buf jump;
@@ -41,10 +37,14 @@ JpegErrorState* errorStateOf(j_common_ptr cinfo) { return reinterpret_cast<JpegE
   std::longjmp(state->jump, 1);
 }
 
-// Warnings are ignored except the one that means the data ended early: libjpeg would fill the
-// rest of the picture with grey and call it a success.
+// Warnings are ignored except those that mean the data ended or broke off early: the file ends
+// too soon, or a scan's data stops at a marker before the scan is complete ("premature end of
+// data segment"), or the decoder lost its place. libjpeg would fill the rest of the picture with
+// grey and call it a success.
 void onJpegMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) onJpegError(cinfo);
+  if (level >= 0) return;
+  const int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC) onJpegError(cinfo);
 }
 
 void onJpegProgress(j_common_ptr cinfo) {
@@ -71,10 +71,13 @@ struct JpegRowTarget {
   std::uint8_t* resampleRow;  // one converted row for the resampler
 };
 
-bool openAndReadHeader(j_decompress_ptr cinfo, JpegErrorState* state, const std::uint8_t* data, unsigned long size,
-                       unsigned long maxMemory) {
+bool openAndReadHeader(j_decompress_ptr cinfo, JpegErrorState* state, jpeg_progress_mgr* progress,
+                       const std::uint8_t* data, unsigned long size, unsigned long maxMemory) {
   if (setjmp(state->jump)) return false;
+  // jpeg_create_decompress clears every field but the error manager and the client data, so
+  // the progress monitor (which bounds the scans) and the memory cap are set after it.
   jpeg_create_decompress(cinfo);
+  cinfo->progress = progress;
   cinfo->mem->max_memory_to_use = static_cast<long>(maxMemory);
   jpeg_mem_src(cinfo, data, size);
   // Exif (APP1) is kept for the picture's orientation; libjpeg caps a segment at 64 KiB.
@@ -160,7 +163,6 @@ class Decompressor {
     state.manager.emit_message = onJpegMessage;
     state.message[0] = '\0';
     progress.progress_monitor = onJpegProgress;
-    cinfo.progress = &progress;
   }
   ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
   Decompressor(const Decompressor&) = delete;
@@ -173,24 +175,54 @@ class Decompressor {
   jpeg_progress_mgr progress;
 };
 
-}  // namespace
-
-unsigned JpegReductionFor(PictureSize full, PictureSize minimum) {
-  if (minimum.Width <= 0 || minimum.Height <= 0) return 1;
-  for (unsigned d : {8u, 4u, 2u}) {
-    // libjpeg rounds reduced sizes up: ceil(size / d).
-    const std::int64_t w = (std::int64_t(full.Width) + d - 1) / d, h = (std::int64_t(full.Height) + d - 1) / d;
-    if (w >= minimum.Width && h >= minimum.Height) return d;
+// The bytes a decode will allocate, from the header and the chosen output: the result bitmap,
+// the rows that pass through a buffer or the resampler, and for a file of several scans
+// (progressive, or a baseline file with several) the coefficients of the whole picture at full
+// size, which libjpeg keeps whatever the reduction: 64 two-byte values per 8x8 block of every
+// component. A picture stored turned is turned upright into a second bitmap of the result's size.
+std::int64_t jpegMemoryNeed(const jpeg_decompress_struct& cinfo, const Rect& region, bool cropped, bool resampled,
+                            PictureSize scaleTo, bool turned) {
+  const std::int64_t outWidth = cinfo.output_width, outHeight = cinfo.output_height;
+  std::int64_t resultBytes = 0, need = 0;
+  if (resampled) {
+    // The result, and the resampler's few source and result rows at most twice over.
+    resultBytes = std::int64_t(scaleTo.Width) * scaleTo.Height * 3;
+    need += outWidth * 3 * 4 + std::int64_t(scaleTo.Width) * 3 * 4;
+  } else if (cropped) {
+    resultBytes = std::int64_t(region.width()) * region.height() * 3;
+  } else {
+    resultBytes = outWidth * outHeight * 3;
   }
-  return 1;
+  need += resultBytes * (turned ? 2 : 1);
+  need += outWidth * 4 * 2;  // the row buffer and libjpeg's own rows
+  // What jpeg_has_multiple_scans answers, read without a library call that could fail here.
+  if (cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components) {
+    const std::int64_t maxH = std::max(cinfo.max_h_samp_factor, 1), maxV = std::max(cinfo.max_v_samp_factor, 1);
+    for (int c = 0; c < cinfo.num_components; ++c) {
+      const jpeg_component_info& component = cinfo.comp_info[c];
+      const std::int64_t blocksWide =
+          (std::int64_t(cinfo.image_width) * component.h_samp_factor + 8 * maxH - 1) / (8 * maxH) +
+          component.h_samp_factor;
+      const std::int64_t blocksHigh =
+          (std::int64_t(cinfo.image_height) * component.v_samp_factor + 8 * maxV - 1) / (8 * maxV) +
+          component.v_samp_factor;
+      need += blocksWide * blocksHigh * 64 * 2;
+    }
+  }
+  return need;
 }
+
+}  // namespace
 
 DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
                               const PictureLimits& limits) {
   Decompressor jpeg;
-  const unsigned long maxMemory =
-      static_cast<unsigned long>(std::min<std::int64_t>(limits.MaxPixels * 6 + (64 << 20), 1LL << 31));
-  if (!openAndReadHeader(&jpeg.cinfo, &jpeg.state, bytes.data(), bytes.size(), maxMemory)) jpeg.fail();
+  // libjpeg's own cap on what it allocates, a second line behind the check from the header below:
+  // beyond it libjpeg would need backing store, which this build does not have, and fails.
+  const unsigned long maxMemory = static_cast<unsigned long>(std::clamp<std::int64_t>(limits.MaxBytes, 1, 1LL << 31));
+  if (!openAndReadHeader(&jpeg.cinfo, &jpeg.state, &jpeg.progress, bytes.data(), bytes.size(), maxMemory)) {
+    jpeg.fail();
+  }
 
   // The file stores the picture's rows as the camera took them; callers plan with the upright
   // picture, and their request is turned back into the stored picture's terms here.
@@ -221,6 +253,8 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
 
   const bool cropped = region != whole;
   const bool resampled = scaled && (decodedWidth != scaleTo.Width || decodedHeight != scaleTo.Height);
+  CheckPictureMemory(jpegMemoryNeed(jpeg.cinfo, region, cropped, resampled, scaleTo, orientation != Upright), limits,
+                     "JPEG");
   std::unique_ptr<RowResampler> resampler;
   std::vector<std::uint8_t> resampleRow;
   if (resampled) {

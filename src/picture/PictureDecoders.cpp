@@ -1,5 +1,6 @@
 #include "picture/PictureDecoders.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -20,6 +21,20 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimi
     throw PictureError(std::string(what) + " picture of " + std::to_string(width) + "x" + std::to_string(height) +
                        " pixels is larger than the " + std::to_string(limits.MaxPixels) + "-pixel limit");
   }
+}
+
+void CheckPictureMemory(std::int64_t bytes, const PictureLimits& limits, std::string_view what) {
+  if (bytes > limits.MaxBytes) {
+    throw PictureError(std::string(what) + " picture needs " + std::to_string(bytes) + " bytes to decode, more than " +
+                       "the " + std::to_string(limits.MaxBytes) + "-byte budget");
+  }
+}
+
+PictureLimits PictureLimitsForStage(std::int32_t width, std::int32_t height) {
+  PictureLimits limits;
+  const std::int64_t stageBytes = std::int64_t(std::max(width, 0)) * std::max(height, 0) * 3;
+  limits.MaxBytes = std::clamp<std::int64_t>(16 * stageBytes, MinStagePictureBytes, MaxPictureBytes);
+  return limits;
 }
 
 void BlendOver(const std::uint8_t* bgra, Bitmap& picture, Colour background) {
@@ -59,6 +74,16 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view ext) {
     if (name == ext) return format;
   }
   return std::nullopt;
+}
+
+unsigned JpegReductionFor(PictureSize full, PictureSize minimum) {
+  if (minimum.Width <= 0 || minimum.Height <= 0) return 1;
+  for (unsigned d : {8u, 4u, 2u}) {
+    // libjpeg rounds reduced sizes up: ceil(size / d).
+    const std::int64_t w = (std::int64_t(full.Width) + d - 1) / d, h = (std::int64_t(full.Height) + d - 1) / d;
+    if (w >= minimum.Width && h >= minimum.Height) return d;
+  }
+  return 1;
 }
 
 std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {

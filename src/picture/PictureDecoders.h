@@ -9,6 +9,13 @@
 //     any pixel memory is allocated. The default limits allow 128 Mi pixels (134 million, e.g.
 //     16384 x 8192; at most 402 MB of 24-bit pixels) and sides up to Bitmap::MaxSide; a picture
 //     beyond them is refused. Fuzzers and tests pass smaller limits.
+//   - The memory a decode needs (its result, the library's whole-picture buffers such as a
+//     progressive JPEG's coefficients, and any second copy) is worked out from the header too, and
+//     a picture that needs more than the limits' MaxBytes is refused before anything is allocated.
+//     A header of a few hundred bytes can otherwise claim a gigabyte. The stage derives its
+//     budget with PictureLimitsForStage.
+//   - A JPEG is refused when it has more than MaxJpegScans scans, or when its data ends or breaks
+//     off early (libjpeg would fill the rest with grey and call it a success).
 //   - The libraries' error handlers return control to us (setjmp/longjmp around C calls only,
 //     never across a C++ object with a destructor), so no corrupt file ends the process and no
 //     library writes to stderr.
@@ -49,15 +56,31 @@ struct PictureSize {
   friend bool operator==(const PictureSize&, const PictureSize&) = default;
 };
 
+// The most memory one picture's decode may take, whatever the stage.
+inline constexpr std::int64_t MaxPictureBytes = 512LL * 1024 * 1024;
+// A progressive file may have a great many scans, each a full pass over the picture; real
+// encoders write about ten. More than this is a file built to burn time.
+inline constexpr int MaxJpegScans = 500;
+
 struct PictureLimits {
   std::int64_t MaxSide = Bitmap::MaxSide;
   std::int64_t MaxPixels = 128LL * 1024 * 1024;
+  std::int64_t MaxBytes = MaxPictureBytes;  // memory for one decode, see the contract above
 };
 inline constexpr PictureLimits DefaultPictureLimits{};
+
+// The limits for pictures shown on a stage of width x height: a decode may need 16 times the
+// stage's 24-bit bytes, but never less than MinStagePictureBytes (a preview's stage of 152 x 112
+// would otherwise refuse an everyday photo, which its reduced decode reads in a few megabytes)
+// and never more than MaxPictureBytes.
+inline constexpr std::int64_t MinStagePictureBytes = 64LL * 1024 * 1024;
+PictureLimits PictureLimitsForStage(std::int32_t width, std::int32_t height);
 inline constexpr std::int64_t MaxPictureFileBytes = 768LL * 1024 * 1024;
 
 // Throws PictureError when width x height is empty or beyond `limits`; `what` names the format.
 void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimits& limits, std::string_view what);
+// Throws PictureError when a decode needs more than limits.MaxBytes bytes.
+void CheckPictureMemory(std::int64_t bytes, const PictureLimits& limits, std::string_view what);
 
 // The formats a picture file can have, chosen by the upper-cased extension of its name.
 enum class PictureFormat { Jpeg, Gif, Bmp, Png, Webp, Heif };

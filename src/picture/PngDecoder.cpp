@@ -32,6 +32,8 @@ Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background, 
   if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size())) png.fail();
   CheckPictureSize(png.image.width, png.image.height, limits, "PNG");
   const bool transparent = (png.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  // 24-bit pixels, and with transparency the 32-bit pixels libpng delivers beside them.
+  CheckPictureMemory(std::int64_t(png.image.width) * png.image.height * (transparent ? 7 : 3), limits, "PNG");
   Bitmap picture(static_cast<std::int32_t>(png.image.width), static_cast<std::int32_t>(png.image.height));
   if (!transparent) {
     png.image.format = PNG_FORMAT_BGR;

@@ -39,6 +39,12 @@ Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background,
   if (status != VP8_STATUS_OK) fail("not a WebP picture, or its header is damaged (status " + std::to_string(status) + ")");
   CheckPictureSize(features.width, features.height, limits, "WebP");
   if (features.has_animation) fail("animated pictures are not read");
+  const Orientation orientation = webpOrientation(bytes);
+  // 24-bit pixels; with transparency the 32-bit pixels libwebp delivers beside them; turned
+  // upright, a second 24-bit bitmap.
+  const std::int64_t pixelCount = std::int64_t(features.width) * features.height;
+  CheckPictureMemory(pixelCount * (3 + (features.has_alpha ? 4 : 0) + (orientation == Upright ? 0 : 3)), limits,
+                     "WebP");
 
   Bitmap picture(features.width, features.height);
   if (!features.has_alpha) {
@@ -55,7 +61,6 @@ Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background,
     }
     BlendOver(pixels.data(), picture, background);
   }
-  const Orientation orientation = webpOrientation(bytes);
   return orientation == Upright ? std::move(picture) : OrientBitmap(picture, orientation);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/Registry.h"
+#include "platform/system/WholeFile.h"
 #include "settings/PathHelpers.h"
 #include "settings/SaverSetting.h"
 #include "settings/SettingsTable.h"
@@ -150,13 +151,25 @@ std::string UserSettingsFileFor(const std::string& saverBaseName) {
 }
 
 bool SaveSettings(std::string* failure) {
+  // The file is read again as it is now, so whatever another program wrote into it since the
+  // start survives: only the option keys change. A file that exists but cannot be read whole,
+  // or is no regular file, is never written over: what it holds would be lost.
+  const std::string& path = SettingsFile().Path();
+  const WholeFile now = ReadWholeFile(path);
+  if (!now.Error.empty() && !now.Missing) {
+    if (failure != nullptr) {
+      *failure = "the settings file " + path + " cannot be read (" + now.Error + "), so it was not changed";
+    }
+    return false;
+  }
   // The writes go to a copy: a write the store refuses, or a save that fails, leaves both the
   // file on disk and the open store as they were.
-  ProfileFile updated = SettingsFile();
+  ProfileFile updated =
+      ProfileFile::FromText(path, std::string_view(reinterpret_cast<const char*>(now.Bytes.data()), now.Bytes.size()));
   TSaverFolders& folders = Folders();
   // Beside a program installed for all users the folder is not the user's to write: the save
   // goes to the user's own file instead, made from the whole of the file beside the program
-  // (the store read it), so every line the dialog does not own survives.
+  // (as read just above), so every line the dialog does not own survives.
   if (updated.Path() == folders.BesideSettingsFileName && !folders.UserSettingsFileName.empty() &&
       FolderExists(folders.ExeFolder) && !FolderWritable(folders.ExeFolder)) {
     const std::string own = folders.UserSettingsFileName;

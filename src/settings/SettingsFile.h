@@ -28,9 +28,12 @@ std::vector<std::string> FallbackInstallFolders();
 // Reads every key of the table into Settings() and builds EnabledStyles.
 void LoadSettings();
 
-// Writes the option keys back in their order, adding missing keys at the end of their section,
-// and saves the file atomically. Returns false (and says why in `failure`) when a write or the
-// save fails; the file on disk is then exactly as it was before.
+// Reads the settings file again as it is at that moment, writes the option keys into it in their
+// order (adding missing keys at the end of their section; every other line stays, also lines
+// another program added since the start) and saves it atomically. Returns false, and says why in
+// `failure` in words the dialog can show, when the file exists but cannot be read or is not a
+// regular file (it is then not written over), or when a write or the save fails; the file on
+// disk is then exactly as it was before.
 bool SaveSettings(std::string* failure = nullptr);
 // The settings file a user's own copy of the saver's settings lives in:
 // <UserConfigFolder>/tavrel/<saver name>.002; empty when the user has no configuration folder.

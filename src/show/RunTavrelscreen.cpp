@@ -30,8 +30,10 @@ constexpr std::array<TransitionSpeed, 5> kSpeeds{{
 constexpr std::uint32_t kFirstTickMs = 100;
 constexpr int kMaxShuffleRedraws = 300;
 
-// A listed path is written the Windows way ("\" separates folders too); FileExists reads it so.
-bool IsExistingFile(const std::string& path) { return !path.empty() && FileExists(path); }
+// A listed path is written the Windows way ("\" separates folders too); IsRegularFile reads it so.
+// A pipe or device counts as missing: it could never be read as a picture, and opening one may
+// wait for a writer.
+bool IsExistingFile(const std::string& path) { return !path.empty() && IsRegularFile(path); }
 
 }  // namespace
 
@@ -151,7 +153,8 @@ void TRunTavrelscreen::TransitionComplete() {
 
 bool TRunTavrelscreen::SplashDue() {
   TSaverSetting& s = Settings();
-  return splashPending_ && !splashUnreadable_ && s.ShowSplash && ResolveContentPath(s.SplashImage);
+  return splashPending_ && !splashUnreadable_ && s.ShowSplash && ResolveContentPath(s.SplashImage) &&
+         IsExistingFile(s.SplashImage);
 }
 
 void TRunTavrelscreen::SetPrepareAhead(bool on) {

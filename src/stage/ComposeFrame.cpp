@@ -4,8 +4,8 @@
 // The steps, in this order: reset ScreenBitmap to StartBitmap; OnBeforeNewFrame; the frame
 // quantities (read after the handler, which may change the bitmaps); stop for styles above 127;
 // the style's case (pieces drawn and marked, or D/S, or the reveal region R, or the whole frame);
-// the finish by Progress (100: the whole picture; 0: nothing; else the style group's copy);
-// mark D; OnAfterNewFrame; paint now unless the stage is painting.
+// the finish by Progress (100: the whole picture, and D becomes all of it; 0: nothing; else the
+// style group's copy); mark D; OnAfterNewFrame; paint now unless the stage is painting.
 #include <array>
 #include <optional>
 
@@ -133,9 +133,11 @@ void TTavrelscreen::ComposeFrame() {
   }
 
   // The finish by Progress, read again because style 0 may have set it: the whole picture at
-  // 100, nothing at 0, else the copy of the style's family.
+  // 100, nothing at 0, else the copy of the style's family. At 100 the whole picture is also what
+  // is marked: pieces that meet in the middle of an odd size leave a seam D does not cover.
   if (progress_ == 100) {
     CopyWhole(screen, picture);
+    D = picture.rect();
   } else if (progress_ != 0) {
     if (family == Family::Rectangle) {
       StretchCopy(screen, D, picture, S);

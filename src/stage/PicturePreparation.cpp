@@ -67,28 +67,30 @@ struct LoadedGraphic {
 
 LoadedGraphic loadGraphic(const PreparationStage& stage, Bitmap& holder, std::span<const std::uint8_t> bytes,
                           PictureFormat format, bool planForStage) {
+  // Every picture, the background one too, is decoded within a memory budget made from the stage.
+  const PictureLimits limits = PictureLimitsForStage(stage.Width, stage.Height);
   switch (format) {
     case PictureFormat::Jpeg: {
       JpegPlanner planner;
       if (planForStage) planner = [&stage](PictureSize full) { return jpegRequestFor(stage, full); };
-      DecodedJpeg decoded = DecodeJpegPicture(bytes, planner);
+      DecodedJpeg decoded = DecodeJpegPicture(bytes, planner, limits);
       holder = std::move(decoded.Pixels);
       return {decoded.FullSize, decoded.Region};
     }
     case PictureFormat::Gif:
-      holder = DecodeGifPicture(bytes, stage.Color);
+      holder = DecodeGifPicture(bytes, stage.Color, limits);
       break;
     case PictureFormat::Bmp:
-      holder = DecodeBmpPicture(bytes);
+      holder = DecodeBmpPicture(bytes, limits);
       break;
     case PictureFormat::Png:
-      holder = DecodePngPicture(bytes, stage.Color);
+      holder = DecodePngPicture(bytes, stage.Color, limits);
       break;
     case PictureFormat::Webp:
-      holder = DecodeWebpPicture(bytes, stage.Color);
+      holder = DecodeWebpPicture(bytes, stage.Color, limits);
       break;
     case PictureFormat::Heif:
-      holder = DecodeHeifPicture(bytes, stage.Color);
+      holder = DecodeHeifPicture(bytes, stage.Color, limits);
       break;
   }
   return {{holder.width(), holder.height()}, holder.rect()};

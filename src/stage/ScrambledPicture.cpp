@@ -23,21 +23,11 @@ bool ComplementFile(const std::string& source, const std::string& target) {
 }
 
 void LoadScrambledPicture(PreparationStage& stage, Bitmap& picture, const std::string& fileName,
-                          const std::string& tempImageFile) {
+                          const std::string& /*tempImageFile*/) {
+  // In memory only: an unscrambled copy on disk, however briefly, is the plain picture the
+  // scrambling was meant to keep off the disk, and a killed show would leave it there.
   std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
   complementBytes(bytes);
-  const std::string temporary = tempImageFile + [&] {
-    // The extension as it is written, from the last dot of the name; "\" and ":" end a folder
-    // or drive in a listed path as "/" does.
-    const std::size_t slash = fileName.find_last_of("/\\:"), dot = fileName.find_last_of('.');
-    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
-                                                                                   : fileName.substr(dot);
-  }();
-  if (WriteNewFile(temporary, bytes)) {
-    LoadPictureFile(stage, picture, temporary);
-    RemoveFile(temporary);  // ours: WriteNewFile made it new
-    return;
-  }
   LoadPictureBytes(stage, picture, bytes, fileName);
 }
 

@@ -1,13 +1,13 @@
 // Scrambled picture files: every byte of the picture file replaced by its complement (255 - b),
 // same length, same name and extension as the plain file.
 //
-// LoadScrambledPicture unscrambles into the temporary file TempImageFile + the file's extension
-// ("tempimagefile.jpg" in the program's folder), loads that with LoadPictureFile and removes it.
-// The temporary file is made safely: created new (never through an existing file or a symbolic
-// link, never replacing another file), readable by its owner only, and removed afterwards only if
-// this call created it. When it cannot be made (a folder the user may not write, a file of that
-// name already there, a full disk) the picture is unscrambled in memory and prepared from there,
-// so scrambled pictures still show; nothing is written then.
+// LoadScrambledPicture unscrambles the picture in memory and prepares it from there, the
+// extension of the scrambled file's name choosing the format: no unscrambled copy ever reaches
+// the disk. The settings record still names the temporary file (TempImageFile), and the call
+// still takes it, but nothing is written there or removed from there.
+//
+// ComplementFile writes an unscrambled copy on request (tools); it makes its target safely:
+// created new, never through an existing file or a symbolic link, readable by its owner only.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "music/MusicPlaylist.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
+#include "platform/system/SaverPassword.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "settings/Catalogue.h"
 #include "settings/PathHelpers.h"
@@ -58,8 +59,13 @@ std::unique_ptr<SingleInstanceLock>& InstanceLock() {
 bool AnotherCopyRuns() {
   auto& lock = InstanceLock();
   if (!lock) lock = std::make_unique<SingleInstanceLock>(kInstanceLockName);
-  // A lock that cannot be made at all does not keep the saver from running.
-  return lock->Acquire() == SingleInstanceLock::Outcome::HeldElsewhere;
+  // A lock that cannot be made at all, or a lock file that is not safely ours, does not keep the
+  // saver from running; it says why on stderr.
+  const SingleInstanceLock::Outcome outcome = lock->Acquire();
+  if (outcome == SingleInstanceLock::Outcome::Unavailable) {
+    std::cerr << "tavrel: running without the single-instance lock: " << lock->Problem() << "\n";
+  }
+  return outcome == SingleInstanceLock::Outcome::HeldElsewhere;
 }
 
 std::int32_t AskForegroundWindow() {
@@ -159,7 +165,13 @@ void LoadSaverDataFor(const std::string& programPath) {
   LoadSettings();
 }
 
-std::int32_t ChangeSaverPassword() { return -1; }
+std::int32_t ChangeSaverPassword() {
+  try {
+    return ChangeSystemSaverPassword(Startup().HostWindow);
+  } catch (...) {
+    return -1;  // a failure of the system's dialog is not reported
+  }
+}
 
 MainWindow MainWindowFor(std::int32_t runMode) {
   switch (runMode) {

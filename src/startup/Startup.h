@@ -40,8 +40,9 @@ void LoadSaverData();
 // its settings file beside it, its name for the registry stand-in. For tools and tests.
 void LoadSaverDataFor(const std::string& programPath);
 
-// The system's dialog for changing the screen-saver password. Linux has none, so the result
-// is always -1 (not called).
+// The system's dialog for changing the screen-saver password, with HostWindow as its parent
+// (platform/system/SaverPassword.h): its result, or -1 where the system has none (Linux) or it
+// fails.
 std::int32_t ChangeSaverPassword();
 
 MainWindow MainWindowFor(std::int32_t runMode);

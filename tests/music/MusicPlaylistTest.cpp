@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sys/stat.h>
 #include <thread>
 
 #include "support/FakeMediaControl.h"
@@ -15,8 +16,10 @@
 namespace tavrel {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 class MusicPlaylistTest : public ::testing::Test {
  protected:
@@ -301,6 +304,25 @@ TEST_F(MusicPlaylistTest, EntriesThatNameNoFileStallTheMusic) {
     app.Advance(10000);
     EXPECT_THAT(MpegOpened(), ElementsAre(first[0]));
     EXPECT_EQ(MusicSet.CurrentFile, staller);
+    ClearMusic();
+    StopMusic();
+  }
+}
+
+TEST_F(MusicPlaylistTest, APipeIsNeverHandedToAPlayerAndStallsTheMusic) {
+  // Opening a pipe no one writes waits forever: neither player may ever see one.
+  std::vector<std::string> first = Files({"first.mp3"});
+  for (const char* name : {"pipe.mp3", "pipe.ogg"}) {
+    SCOPED_TRACE(name);
+    const std::string pipe = folder.File(name);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fake.ClearCalls();
+    StartWith({first[0], pipe, first[0]}, false, true);
+    EndMpegTrack();
+    app.Advance(10000);
+    EXPECT_THAT(MpegOpened(), ElementsAre(first[0]));
+    EXPECT_THAT(mediaLog->calls, Not(Contains("FileName=" + pipe)));
+    EXPECT_EQ(MusicSet.CurrentFile, pipe);
     ClearMusic();
     StopMusic();
   }

@@ -322,6 +322,12 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"empty.jpg", "bmp", "BMP"}, HostileCase{"empty.jpg", "gif", "GIF"},
                     HostileCase{"empty.jpg", "png", "PNG"}, HostileCase{"bmp-huge-header.bmp", "bmp", "limit"},
                     HostileCase{"jpeg-huge-header.jpg", "jpeg", "limit"}, HostileCase{"png-bad-crc.png", "png", "CRC"},
+                    // Six hundred scans of a 16x16 picture: refused at the scan limit, not decoded.
+                    HostileCase{"jpeg-many-scans.jpg", "jpeg", "scans"},
+                    // 768 MiB of coefficients claimed by 240 bytes: refused from the header.
+                    HostileCase{"jpeg-progressive-huge-header.jpg", "jpeg", "budget"},
+                    // The scan's data breaks off, yet the file ends with its end marker.
+                    HostileCase{"jpeg-cut-scan.jpg", "jpeg", "premature end of data segment"},
                     HostileCase{"zeros.webp", "webp", "WebP"}, HostileCase{"empty.jpg", "webp", "WebP"},
                     HostileCase{"webp-truncated.webp", "webp", "WebP"},
                     HostileCase{"webp-huge-header.webp", "webp", "limit"}, HostileCase{"zeros.heic", "heif", "HEIF"},
@@ -340,6 +346,37 @@ TEST(PictureLimitsCheck, RefusesBeforeAllocatingAndAcceptsAtTheLimit) {
   EXPECT_THROW(DecodeJpegPicture(test::EncodeJpeg(test::GradientPicture(50, 21)), {}, small), PictureError);
   EXPECT_THROW(DecodeJpegPicture(test::EncodeJpeg(test::GradientPicture(101, 1)), {}, small), PictureError);
   EXPECT_THROW(DecodeBmpPicture(FileBytes(PictureFixture("bmp-24bit.bmp")), PictureLimits{5, 1000}), PictureError);
+}
+
+TEST(PictureLimitsCheck, TheStageBudgetIsSixteenStagesWithinAFloorAndACeiling) {
+  struct Case {
+    std::int32_t width, height;
+    std::int64_t maxBytes;
+  } cases[] = {
+      {1920, 1080, 16LL * 1920 * 1080 * 3}, {3840, 2160, 16LL * 3840 * 2160 * 3},
+      {152, 112, MinStagePictureBytes},  // a preview
+      {0, 0, MinStagePictureBytes},         {7680, 4320, MaxPictureBytes},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureLimitsForStage(c.width, c.height).MaxBytes, c.maxBytes) << c.width << "x" << c.height;
+  }
+}
+
+TEST(PictureLimitsCheck, APictureBeyondTheStageBudgetIsRefusedFromItsHeader) {
+  // 6000 x 4000 pixels are 72 MB: within the pixel limit and the ceiling, beyond a small stage's budget.
+  const std::vector<std::uint8_t> header = FileBytes(PictureFixture("bmp-large-header.bmp"));
+  try {
+    DecodeBmpPicture(header, PictureLimitsForStage(100, 100));
+    ADD_FAILURE() << "accepted";
+  } catch (const PictureError& e) {
+    EXPECT_NE(std::string(e.what()).find("budget"), std::string::npos) << e.what();
+  }
+  try {
+    DecodeBmpPicture(header, PictureLimitsForStage(1920, 1080));
+    ADD_FAILURE() << "accepted";
+  } catch (const PictureError& e) {
+    EXPECT_NE(std::string(e.what()).find("truncated"), std::string::npos) << e.what();  // passed the budget
+  }
 }
 
 TEST(PictureFiles, ExtensionsByTheirUpperCaseForm) {

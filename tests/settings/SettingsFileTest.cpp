@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <random>
 
 #include "support/SaverFixture.h"
@@ -381,6 +383,84 @@ TEST_F(Settings_, ASaverInAFolderTheUserCannotWriteSavesToTheUsersOwnFile) {
   LoadProgram();
   EXPECT_FALSE(SaveSettings(&why));
   EXPECT_NE(why.find(folder_ / "config/tavrel"), std::string::npos) << why;
+}
+
+TEST_F(Settings_, SaveKeepsWhatAnotherProgramWroteSinceTheStart) {
+  Load("[Set]\r\nImageInterval=4\r\n");
+  // Written while the dialog was open: a key the saver does not know, a new section, a comment.
+  folder_.Write("tavrel.002", "; edited\r\n[Set]\r\nImageInterval=4\r\nAddedMeanwhile=1\r\n[Elsewhere]\r\na=b\r\n");
+  Settings().ImageInterval = 9;
+  ASSERT_TRUE(SaveSettings());
+  const std::string saved = SettingsText();
+  EXPECT_EQ(saved.rfind("; edited\r\n[Set]\r\nImageInterval=9\r\nAddedMeanwhile=1\r\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("[Elsewhere]\r\na=b\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(SettingsFile().Text(), saved);  // the open store follows the file
+}
+
+TEST_F(Settings_, SaveNeverWritesOverWhatItCannotReadOrWhatIsNoRegularFile) {
+  namespace fs = std::filesystem;
+  const fs::path file = folder_ / "tavrel.002";
+  const std::string outside = folder_.Write("elsewhere/real.002", "[Set]\nImageInterval=4\n");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    fs::file_type type;  // what must still be at the settings file's name afterwards
+  } cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, fs::file_type::fifo},
+      {"a folder", [&] { fs::create_directory(file); }, fs::file_type::directory},
+      {"a link to a folder", [&] { fs::create_directory_symlink(folder_ / "elsewhere", file); },
+       fs::file_type::symlink},
+      {"a link to nothing", [&] { fs::create_symlink(folder_ / "nothing.002", file); }, fs::file_type::symlink},
+      {"a link to a pipe",
+       [&] {
+         ASSERT_EQ(mkfifo((folder_ / "elsewhere/pipe").c_str(), 0600), 0);
+         fs::create_symlink(folder_ / "elsewhere/pipe", file);
+       },
+       fs::file_type::symlink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load("[Set]\nImageInterval=4\n");
+    fs::remove(file);
+    c.make();
+    Settings().ImageInterval = 9;
+    std::string why;
+    EXPECT_FALSE(SaveSettings(&why));
+    EXPECT_NE(why.find(file.string()), std::string::npos) << why;
+    EXPECT_EQ(fs::symlink_status(file).type(), c.type);
+    EXPECT_FALSE(fs::exists(folder_ / "nothing.002"));
+    EXPECT_EQ(ReadWholeFile(outside), "[Set]\nImageInterval=4\n");
+    fs::remove(file);
+    fs::remove(folder_ / "elsewhere/pipe");
+    ResetSaverData();
+  }
+}
+
+TEST_F(Settings_, SaveThroughALinkToARegularFileReplacesItsTargetAndKeepsTheLink) {
+  namespace fs = std::filesystem;
+  const std::string target = folder_.Write("shared/real.002", "[Set]\nImageInterval=4\n");
+  fs::create_symlink(target, folder_ / "tavrel.002");
+  LoadProgram();
+  Settings().ImageInterval = 9;
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_TRUE(fs::is_symlink(folder_ / "tavrel.002"));
+  EXPECT_EQ(ReadWholeFile(target).rfind("[Set]\nImageInterval=9\n", 0), 0u);
+}
+
+TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSaves) {
+  namespace fs = std::filesystem;
+  Load("[Set]\nImageInterval=4\n");
+  const std::string leftovers[] = {folder_.Write("tavrel.002.new-a1B2c3", "half"),
+                                   folder_.Write("tavrel.002.new-XXXXXX", "")};
+  const std::string others[] = {folder_.Write("tavrel.002.new-toolong1", "x"),
+                                folder_.Write("other.002.new-a1B2c3", "x"), folder_.Write("tavrel.002.old", "x")};
+  ASSERT_TRUE(SaveSettings());
+  for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const std::string& f : others) EXPECT_TRUE(fs::exists(f)) << f;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_.Path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find(".new-") != n.npos; }),
+            2);  // the two that are not ours; the save left none of its own
 }
 
 TEST(SettingsTable, EveryKeyIsOnceInTheTableAndNamesItsField) {

@@ -1,6 +1,7 @@
 // Whole shows on the headless backend: the real driver, stage and pacing on the virtual clock,
 // reading real picture and settings files from a folder of their own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -317,6 +318,26 @@ TEST_F(SlideshowTest, StylesAreDrawnFromTheEnabledSetOrZeroWhenItIsEmpty) {
   app_->Advance(300);
   EXPECT_EQ(driver_->Stage().Style(), 0);
   EXPECT_EQ(CentreOnScreen(), kRed);
+}
+
+TEST_F(SlideshowTest, PipesNamedLikePicturesAreSkippedLikeMissingFiles) {
+  // Opening a pipe that no one writes would wait forever on the main thread; on the virtual
+  // clock a wait would hang this test instead of letting the show go on.
+  Picture("a.bmp", kRed);
+  Picture("c.bmp", kBlue);
+  for (const char* pipe : {"splash.bmp", "bg.bmp", "b.bmp"}) ASSERT_EQ(::mkfifo(Path(pipe).c_str(), 0600), 0);
+  Load(kQuick + "ShowSplash=1\nSplashImage=splash.bmp\nBack_Mode_UseColor=0\nBack_Image_Filename=" + Path("bg.bmp") +
+           "\n",
+       "a.bmp=1\nb.bmp=1\nc.bmp=1\n");
+  Run();
+  EXPECT_EQ(driver_->Stage().BackFill, 0);  // the background pipe was not read
+  for (int ms = 0; ms < 60000 && driver_->PictureIndex() < 0; ++ms) app_->Advance(1);
+  NextPicture();
+  EXPECT_EQ(driver_->PictureIndex(), 0);
+  EXPECT_EQ(CentreOnScreen(), kRed);
+  for (int ms = 0; ms < 60000 && driver_->PictureIndex() < 2; ++ms) app_->Advance(1);
+  NextPicture();
+  EXPECT_EQ(CentreOnScreen(), kBlue);
 }
 
 TEST_F(SlideshowTest, BackgroundPictureFillsBehindASmallPictureButNotInThePreview) {

@@ -1,6 +1,7 @@
 // Fitting, placing, padding and the seven steps of LoadPictureFile, including every way a file
 // can fail to load.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <ostream>
@@ -238,6 +239,7 @@ class Loading : public testing::Test {
 
 TEST_F(Loading, BadFilesEndQuietlyAndTheShowGoesOn) {
   std::filesystem::create_directory(folder.path("x.jpg"));
+  ASSERT_EQ(mkfifo(folder.path("pipe.jpg").c_str(), 0600), 0);  // opening it must not wait for a writer
   const std::string deleted = folder.path("deleted.jpg");
   test::WriteFileBytes(deleted, test::FileBytes(PictureFixture("jpeg-quadrants.jpg")));
   std::filesystem::remove(deleted);  // listed, then gone before it is shown
@@ -254,7 +256,12 @@ TEST_F(Loading, BadFilesEndQuietlyAndTheShowGoesOn) {
       PictureFixture("bmp-huge-header.bmp"),
       PictureFixture("jpeg-huge-header.jpg"),
       PictureFixture("png-bad-crc.png"),
+      PictureFixture("jpeg-many-scans.jpg"),
+      PictureFixture("jpeg-progressive-huge-header.jpg"),
+      PictureFixture("jpeg-cut-scan.jpg"),
+      PictureFixture("bmp-large-header.bmp"),  // beyond this small stage's budget
       PictureFixture("empty.jpg"),
+      folder.path("pipe.jpg"),
       PictureFixture("zeros.webp"),
       PictureFixture("webp-truncated.webp"),
       PictureFixture("webp-huge-header.webp"),

@@ -70,6 +70,17 @@ TEST(ComposeFrame, ProgressHundredShowsTheWholePictureForEveryStyle) {
   }
 }
 
+// Pieces that meet in the middle of an odd size leave a seam of start image until the last frame;
+// that frame copies the whole picture and must also present all of it, seam included.
+TEST(ComposeFrame, ProgressHundredPresentsTheWholePictureForEveryStyleOnOddSizes) {
+  for (int style = 0; style <= 127; ++style) {
+    FrameStage f(41, 31, std::uint8_t(style), 100);
+    f.Compose();
+    f.window.Update();
+    EXPECT_TRUE(SamePixels(f.window.Surface(), f.Picture())) << "style " << style;
+  }
+}
+
 TEST(ComposeFrame, ProgressZeroLeavesTheStartImageForSingleCopyStyles) {
   for (int style = 1; style <= 57; ++style) {
     if (style == 12 || style == 13 || style == 29 || style == 30 || style == 55 || style == 56 || style == 57) continue;

@@ -62,13 +62,15 @@ class Scrambled : public testing::Test {
   std::string scrambled;
 };
 
-TEST_F(Scrambled, LoadsThroughATemporaryFileThatIsRemovedAfterwards) {
+TEST_F(Scrambled, UnscramblesInMemoryWithoutEverWritingTheFolder) {
+  // A file made and removed again would still change the folder's modification time.
+  const auto folderChanged = fs::last_write_time(folder.root());
   PreparationStage stage = SmallStage();
   Bitmap picture;
   LoadScrambledPicture(stage, picture, scrambled, folder.path("tempimagefile"));
   EXPECT_EQ(picture.width(), 16);
   EXPECT_LE(test::ColourDistance(picture.pixel(3, 3), MakeColour(255, 0, 0)), 24);
-  EXPECT_FALSE(fs::exists(folder.path("tempimagefile.Jpg")));  // the extension as written
+  EXPECT_EQ(fs::last_write_time(folder.root()), folderChanged);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.root()), fs::directory_iterator()), 1);
 }
 

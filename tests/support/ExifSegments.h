@@ -2,7 +2,9 @@
 // in an APP1 segment, so a test can turn a picture any of the eight ways.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace tavrel::test {
@@ -36,10 +38,14 @@ inline std::vector<std::uint8_t> WithExifOrientation(const std::vector<std::uint
                                                      ByteOrder order = ByteOrder::Intel) {
   const std::vector<std::uint8_t> block = ExifBlock(orientation, order);
   const std::size_t length = block.size() + 2;
-  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
-  out.insert(out.end(), {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length & 0xFF)});
-  out.insert(out.end(), block.begin(), block.end());
-  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  // Built in one buffer of its final size: GCC 12 sees a copy out of bounds (falsely) when a
+  // two-byte vector grows by insert.
+  std::vector<std::uint8_t> out(jpeg.size() + 4 + block.size());
+  auto at = std::copy(jpeg.begin(), jpeg.begin() + 2, out.begin());
+  const std::uint8_t marker[] = {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length & 0xFF)};
+  at = std::copy(std::begin(marker), std::end(marker), at);
+  at = std::copy(block.begin(), block.end(), at);
+  std::copy(jpeg.begin() + 2, jpeg.end(), at);
   return out;
 }
 

@@ -1,4 +1,4 @@
-// A fresh folder under /tmp for one test, removed with everything in it afterwards, and small
+// A fresh folder in the system's temporary folder for one test, removed with everything in it afterwards, and small
 // helpers to put files into it.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace tavrel::test {
@@ -13,8 +14,15 @@ namespace tavrel::test {
 class TestFolder {
  public:
   TestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    // A new folder of a random name, made or not at all: a name taken meanwhile is tried again.
+    std::random_device random;
+    for (;;) {
+      const auto path = std::filesystem::temp_directory_path() / ("tavrel-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(path)) {
+        path_ = path.string();
+        break;
+      }
+    }
     path_ += '/';
   }
   ~TestFolder() {
@@ -56,16 +64,22 @@ class ScopedEnv {
       old_ = old;
       had_ = true;
     }
-    setenv(name, value.c_str(), 1);
+    Set(name, value.c_str());
   }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
+  ~ScopedEnv() { Set(name_, had_ ? old_.c_str() : nullptr); }
 
  private:
+  static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");  // an empty value removes the variable there
+#else
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+#endif
+  }
+
   const char* name_;
   std::string old_;
   bool had_ = false;

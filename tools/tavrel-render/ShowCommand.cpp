@@ -105,6 +105,9 @@ int RunShow(const std::vector<std::string>& arguments) {
     // A failure to write is kept and reported after the run: inside a paint it would be
     // swallowed by the stage like any failure of the show.
     AfterEachPaint(window, [&] {
+      // The window's records of invalidated and painted areas serve tests; here nothing reads
+      // them, and kept for a long show they would grow without end (about 1.2 KB a second).
+      window.ClearRecords();
       if (failure) return;
       try {
         frames.Offer(app.Elapsed(), window.Surface());

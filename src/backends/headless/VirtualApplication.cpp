@@ -4,12 +4,17 @@
 
 #include "platform/runtime/EventSource.h"
 #include "platform/runtime/Thread.h"
+#include "platform/system/Random.h"
 
 namespace tavrel {
 
-VirtualApplication::VirtualApplication(std::uint32_t startTick) : startTick_(startTick) {}
+VirtualApplication::VirtualApplication(std::uint32_t startTick) : startTick_(startTick) {
+  // Randomize reads this clock too, not the time of day: the generator's seeds then follow the
+  // virtual time, and a run gives the same draws (shuffle, transition styles) whatever the moment.
+  SetRandomizeClock([this] { return TickCount(); });
+}
 
-VirtualApplication::~VirtualApplication() = default;
+VirtualApplication::~VirtualApplication() { SetRandomizeClock({}); }
 
 std::uint32_t VirtualApplication::TickCount() const { return startTick_ + static_cast<std::uint32_t>(now_.load()); }
 

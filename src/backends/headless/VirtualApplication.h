@@ -17,6 +17,10 @@
 //                 (as a real sleep blocks the loop); pacing threads run meanwhile, and a timer
 //                 that fell due fires late, at the next dispatch.
 //
+// Randomize: while the application exists, the generator is seeded from its tick count instead
+// of the time of day (see platform/system/Random.h), so a show's random choices are the same on
+// every run too. A tool may give its own clock after making the application.
+//
 // Threads: a Thread object's thread runs in virtual time. Its Sleep(ms) blocks until the clock
 // reaches the wake-up. Before the clock moves, the main thread waits (on a condition variable,
 // in real time) until every started thread is blocked: sleeping in virtual time, waiting in

@@ -2,6 +2,11 @@
 // new one whole: the bytes go to a new file in the same folder, are flushed to disk, and the new
 // file is renamed over the old one. A failure at any step removes the new file and leaves the old
 // one untouched.
+//
+// A symbolic link at the path is followed to a regular file only, and that file is replaced
+// (the link stays); a link to nothing or to anything else, or a path that names something other
+// than a regular file, is refused. New files that earlier saves left behind when they were killed
+// (the path followed by ".new-" and six characters) are removed first.
 #pragma once
 
 #include <string>

@@ -18,6 +18,10 @@ std::string SystemPath(std::string path);
 
 // True when `path` names something that is not a folder (symbolic links followed).
 bool FileExists(const std::string& path);
+// True when `path` names a regular file (symbolic links followed). A pipe, device or socket is
+// not one: opening it may wait for a writer or never end, so nothing the show plays or shows is
+// opened unless this holds. Asking never opens the file.
+bool IsRegularFile(const std::string& path);
 // True when `path` names a folder (symbolic links followed).
 bool FolderExists(const std::string& path);
 

@@ -18,7 +18,7 @@ std::uint32_t Random(std::uint32_t n);
 std::uint32_t RandomFrom(std::uint32_t& state, std::uint32_t n);
 
 // Sets the state to the milliseconds since midnight of the current UTC time, or to what the clock
-// given to SetRandomizeClock says.
+// given to SetRandomizeClock says (the virtual clock of a headless run gives its tick count).
 void Randomize();
 
 // Makes Randomize read `clock` instead of the time of day (empty: the time of day again). A tool

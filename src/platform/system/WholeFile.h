@@ -16,6 +16,7 @@ namespace tavrel {
 struct WholeFile {
   std::vector<std::uint8_t> Bytes;  // empty whenever Error is set
   std::string Error;                // empty when the file was read whole
+  bool Missing = false;             // nothing exists by that name (Error says so too)
 };
 
 // Reads the regular file at `path`; a file of more than `maxBytes` bytes is refused.

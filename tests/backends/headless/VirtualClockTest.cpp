@@ -9,6 +9,7 @@
 #include "backends/headless/VirtualApplication.h"
 #include "platform/runtime/Thread.h"
 #include "platform/runtime/Timer.h"
+#include "platform/system/Random.h"
 
 namespace tavrel {
 namespace {
@@ -82,6 +83,23 @@ TEST(VirtualClock, WaitForWorkStopsAtTheNextTimerOrTheTimeout) {
   app.WaitForWork(100);
   EXPECT_EQ(app.Elapsed(), 140u);
   EXPECT_EQ(app.TickCount(), 1140u);
+}
+
+// The generator's seed follows the virtual clock, not the time of day: two runs of the same
+// virtual time draw the same numbers, whenever (in real time) they run.
+TEST(VirtualClock, RandomizeSeedsFromTheVirtualTickCount) {
+  std::vector<std::uint32_t> runs[2];
+  for (auto& draws : runs) {
+    VirtualApplication app(1000);
+    Randomize();
+    EXPECT_EQ(RandomSeed(), 1000u);
+    draws.push_back(Random(127));
+    app.Advance(109);
+    Randomize();
+    EXPECT_EQ(RandomSeed(), 1109u);
+    draws.push_back(Random(127));
+  }
+  EXPECT_EQ(runs[0], runs[1]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,14 +23,52 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// A settings file reached through a symbolic link is replaced where the link points, so the
-// link itself survives the rename.
-std::string ResolvedTarget(const std::string& path) {
+// A file reached through a symbolic link is replaced where the link points, atomically, so the
+// link itself survives the rename (a saver folder may link its settings file to one kept
+// elsewhere; replacing the link with a plain file would quietly cut that tie). A link is followed
+// only to a regular file: a link to nothing, to a folder, a device or a pipe is refused, so a
+// save never creates or replaces something the link merely names. What is at `path` (or at the
+// end of its link) must itself be a regular file or nothing. Sets `failure` when refused.
+std::string ResolvedTarget(const std::string& path, std::string& failure) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  if (lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) failure = Failure("cannot look at", path, errno);
+    return path;
+  }
+  if (!S_ISLNK(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) failure = path + " is not a regular file";
+    return path;
+  }
   char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return path;
+  if (realpath(path.c_str(), resolved) == nullptr) {
+    failure = path + " is a link to nothing that can be reached (" + std::strerror(errno) + ")";
+    return path;
+  }
+  if (stat(resolved, &info) != 0 || !S_ISREG(info.st_mode)) {
+    failure = path + " is a link to " + resolved + ", which is not a regular file";
+  }
   return resolved;
+}
+
+// Removes the new files that saves killed before their rename left beside `path`: regular files
+// named like the ones this code makes (path + ".new-" and six characters). Only one copy of a
+// saver runs at a time, so none of them belongs to a save in progress.
+void RemoveLeftovers(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const auto slash = path.find_last_of('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".new-";
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string leftover = folder + "/" + name;
+    struct stat info {};
+    if (lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
+      unlink(leftover.c_str());
+    }
+  }
+  closedir(dir);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -47,8 +86,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 std::string WriteFileAtomically(const std::string& requestedPath, std::string_view bytes) {
-  const std::string path = ResolvedTarget(requestedPath);
+  std::string refused;
+  const std::string path = ResolvedTarget(requestedPath, refused);
+  if (!refused.empty()) return refused;
   const std::string folder = FolderOf(path);
+  RemoveLeftovers(path);
   std::string temp = path + ".new-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return Failure("cannot create a new file in", folder, errno);

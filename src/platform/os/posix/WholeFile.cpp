@@ -32,7 +32,12 @@ std::string TooLarge(std::uint64_t maxBytes) { return "larger than " + std::to_s
 WholeFile ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
   // O_NONBLOCK: opening a FIFO that no one writes must not hang the caller in open().
   const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) return Refused(std::strerror(errno));
+  if (file.get() < 0) {
+    const int error = errno;
+    WholeFile refused = Refused(std::strerror(error));
+    refused.Missing = error == ENOENT;
+    return refused;
+  }
   struct stat info {};
   if (fstat(file.get(), &info) != 0) return Refused(std::strerror(errno));
   if (!S_ISREG(info.st_mode)) return Refused("not a regular file");

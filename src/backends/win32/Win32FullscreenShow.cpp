@@ -1,0 +1,149 @@
+#include "backends/win32/Win32FullscreenShow.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "backends/win32/Win32EventSource.h"
+#include "backends/win32/Win32Input.h"
+#include "backends/win32/Win32Window.h"
+#include "music/MusicPlaylist.h"
+#include "platform/runtime/RealApplication.h"
+#include "screens/FullscreenForm.h"
+#include "settings/PathHelpers.h"
+
+namespace tavrel {
+namespace {
+
+HWND WindowOf(std::int32_t handle) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle)); }
+std::int32_t HandleOf(HWND window) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(window)); }
+
+class Win32FullscreenHost final : public FullscreenFormHost {
+ public:
+  Win32FullscreenHost(Win32Window& window, RECT screen) : window_(window), screen_(screen) {}
+
+  Window& Surface() override { return window_; }
+  std::int32_t Handle() const override { return HandleOf(window_.Handle()); }
+  bool Visible() const override { return window_.Handle() && IsWindowVisible(window_.Handle()); }
+  void MakeBorderlessFullScreen() override {
+    SetWindowPos(window_.Handle(), HWND_TOPMOST, screen_.left, screen_.top, screen_.right - screen_.left,
+                 screen_.bottom - screen_.top, SWP_NOACTIVATE);
+  }
+  void Hide() override {
+    if (window_.Handle()) ShowWindow(window_.Handle(), SW_HIDE);
+  }
+  // The form keeps its display counter in step with the system's, whose ShowCursor this is.
+  void SetCursorVisible(bool visible) override { ShowCursor(visible ? TRUE : FALSE); }
+
+ private:
+  Win32Window& window_;
+  RECT screen_;
+};
+
+// The screen the show covers: the monitor the cursor is on.
+RECT ShowScreenBounds() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY), &monitor)) return monitor.rcMonitor;
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// The screen-saver password check of the systems that left it to the saver: when the user's
+// desktop settings ask for a password, the system folder's PASSWORD.CPL checks it. Every failure
+// on the way lets the show end.
+bool CheckSaverPassword(std::int32_t window) {
+  DWORD type = 0;
+  wchar_t text[32] = {};
+  DWORD size = sizeof text - sizeof(wchar_t);
+  HKEY desktop = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\desktop", 0, KEY_QUERY_VALUE, &desktop) != ERROR_SUCCESS)
+    return true;
+  const LSTATUS read =
+      RegQueryValueExW(desktop, L"ScreenSaveUsePassword", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+  RegCloseKey(desktop);
+  if (read != ERROR_SUCCESS) return true;
+  long value = 0;
+  if (type == REG_DWORD)
+    value = static_cast<long>(*reinterpret_cast<DWORD*>(text));
+  else if (type == REG_SZ)
+    value = wcstol(text, nullptr, 10);
+  if (value == 0) return true;
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return true;
+  std::wstring path(folder, length);
+  if (path.back() != L'\\') path += L'\\';
+  path += L"PASSWORD.CPL";
+  HMODULE library = LoadLibraryW(path.c_str());
+  if (!library) return true;
+  using Verify = BOOL(WINAPI*)(HWND);
+  auto verify = reinterpret_cast<Verify>(reinterpret_cast<void*>(GetProcAddress(library, "VerifyScreenSavePwd")));
+  const bool passed = verify ? verify(WindowOf(window)) != FALSE : true;
+  FreeLibrary(library);
+  return passed;
+}
+
+}  // namespace
+
+bool RunFullscreenShowWin32() {
+  const RECT screen = ShowScreenBounds();
+  auto window = Win32Window::Create(
+      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP,
+      std::wstring(TFullscreenForm::kCaption.begin(), TFullscreenForm::kCaption.end()).c_str(), screen, nullptr);
+  if (!window) return false;
+
+  Win32EventSource events;
+  {
+    RealApplication app(&events);
+    Win32FullscreenHost host(*window, screen);
+    SetTopmostHandler([&window](std::int32_t id, bool on) {
+      if (WindowOf(id) == window->Handle())
+        SetWindowPos(window->Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    });
+    {
+      TFullscreenForm form(host, app);
+      form.SaverPasswordCheck = &CheckSaverPassword;
+      // Every input message of the thread reaches the form's filter before it is dispatched.
+      events.SetFilter([&form](const MSG& message) {
+        const auto input = FormMessageOf(message.message, message.wParam);
+        if (!input || message.message == WM_SYSCOMMAND) return false;
+        bool handled = false;
+        form.ApplicationEventsMessage(*input, handled);
+        return handled;
+      });
+      // System commands are sent to the window, not posted: the filter sees them here.
+      window->OnMessage = [&form](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+        if (message == WM_SYSCOMMAND) {
+          bool handled = false;
+          form.ApplicationEventsMessage(*FormMessageOf(message, wParam), handled);
+          result = 0;
+          return handled;
+        }
+        if (message == WM_CLOSE) {
+          form.Close();
+          return true;
+        }
+        return false;
+      };
+      window->OnDestroyed = [&form] { form.Close(); };
+      SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, TRUE, nullptr, 0);
+      ShowWindow(window->Handle(), SW_SHOW);
+      SetForegroundWindow(window->Handle());
+      form.FormShow();
+      app.Run();
+      SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, FALSE, nullptr, 0);
+      events.SetFilter({});
+      window->OnMessage = {};
+      window->OnDestroyed = {};
+    }
+    SetTopmostHandler({});
+    window.reset();
+    FreeMusicPlayers();
+  }
+  return true;
+}
+
+}  // namespace tavrel

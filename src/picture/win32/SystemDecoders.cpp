@@ -1,0 +1,132 @@
+// The JPEG, GIF, PNG, WebP and HEIF readers of PictureDecoders.h on a system whose own picture reader does the
+// decoding (SystemPictureReader.h: the Windows Imaging Component). The contract is the same as with
+// the libraries: the size is checked against the limits before any pixel is copied, a file the
+// system cannot read is a PictureError, transparency is flattened onto the background, and a
+// JPEG wanted smaller is resampled row by row as it arrives, so the full-size picture is never
+// held whole as a bitmap. BMP keeps our own reader on every system.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "picture/PictureDecoders.h"
+#include "picture/PictureResampling.h"
+#include "platform/graphics/SystemPictureReader.h"
+
+namespace tavrel {
+namespace {
+
+// One row of straight BGRA over `background`, as blue, green, red.
+void Flatten(const std::uint8_t* bgra, std::int32_t width, Colour background, std::uint8_t* bgr) {
+  const unsigned b = BlueOf(background), g = GreenOf(background), r = RedOf(background);
+  for (std::int32_t x = 0; x < width; ++x, bgra += 4, bgr += 3) {
+    const unsigned a = bgra[3];
+    if (a == 255) {
+      bgr[0] = bgra[0], bgr[1] = bgra[1], bgr[2] = bgra[2];
+    } else {
+      const unsigned keep = 255 - a;
+      bgr[0] = static_cast<std::uint8_t>((bgra[0] * a + b * keep + 127) / 255);
+      bgr[1] = static_cast<std::uint8_t>((bgra[1] * a + g * keep + 127) / 255);
+      bgr[2] = static_cast<std::uint8_t>((bgra[2] * a + r * keep + 127) / 255);
+    }
+  }
+}
+
+// Reads the picture through the system, naming the format in errors.
+template <class Accept, class Row>
+void Read(std::span<const std::uint8_t> bytes, std::string_view what, Accept&& accept, Row&& row) {
+  try {
+    ReadSystemPicture(bytes, accept, row);
+  } catch (const SystemPictureError& e) {
+    throw PictureError(std::string(what) + ": " + e.what());
+  }
+}
+
+// The whole picture (or the GIF's logical screen) over `background`.
+Bitmap DecodeWhole(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits,
+                   std::string_view what, bool onScreen) {
+  Bitmap picture;
+  SystemPictureLayout placed;
+  std::vector<std::uint8_t> line;
+  Read(
+      bytes, what,
+      [&](const SystemPictureLayout& layout) {
+        placed = layout;
+        if (!onScreen) placed.Left = placed.Top = 0;
+        // The logical screen widens to hold the image wherever it lies.
+        const std::int64_t width =
+            onScreen ? std::max<std::int64_t>(placed.ScreenWidth, std::int64_t(placed.Left) + placed.Width)
+                     : placed.Width;
+        const std::int64_t height =
+            onScreen ? std::max<std::int64_t>(placed.ScreenHeight, std::int64_t(placed.Top) + placed.Height)
+                     : placed.Height;
+        CheckPictureSize(placed.Width, placed.Height, limits, what);
+        CheckPictureSize(width, height, limits, what);
+        picture = Bitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), background);
+        line.resize(std::size_t(placed.Width) * 3);
+      },
+      [&](std::int32_t y, const std::uint8_t* bgra) {
+        Flatten(bgra, placed.Width, background, picture.row(placed.Top + y) + std::size_t(placed.Left) * 3);
+      });
+  return picture;
+}
+
+}  // namespace
+
+DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
+                              const PictureLimits& limits) {
+  DecodedJpeg result;
+  JpegRequest request;
+  bool scaled = false;
+  Rect region;
+  std::optional<RowResampler> resampler;
+  std::vector<std::uint8_t> line;
+  Read(
+      bytes, "JPEG",
+      [&](const SystemPictureLayout& layout) {
+        CheckPictureSize(layout.Width, layout.Height, limits, "JPEG");
+        result.FullSize = {layout.Width, layout.Height};
+        const Rect whole{0, 0, layout.Width, layout.Height};
+        if (planner) request = planner(result.FullSize);
+        scaled = request.ScaleTo.Width > 0 && request.ScaleTo.Height > 0;
+        region = whole;
+        if (!scaled && !request.Region.isEmpty()) region = request.Region.intersected(whole);
+        if (region.isEmpty()) region = whole;
+        result.Region = region;
+        line.resize(std::size_t(layout.Width) * 3);
+        if (scaled && (request.ScaleTo.Width != layout.Width || request.ScaleTo.Height != layout.Height)) {
+          resampler.emplace(layout.Width, layout.Height, request.ScaleTo.Width, request.ScaleTo.Height);
+        } else {
+          result.Pixels = Bitmap(region.width(), region.height());
+        }
+      },
+      [&](std::int32_t y, const std::uint8_t* bgra) {
+        if (resampler) {
+          Flatten(bgra, result.FullSize.Width, 0, line.data());
+          resampler->addRow(line.data());
+        } else if (y >= region.Top && y < region.Bottom) {
+          Flatten(bgra + std::size_t(region.Left) * 4, region.width(), 0, result.Pixels.row(y - region.Top));
+        }
+      });
+  if (resampler) result.Pixels = resampler->take();
+  return result;
+}
+
+Bitmap DecodeGifPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  return DecodeWhole(bytes, background, limits, "GIF", true);
+}
+
+Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  return DecodeWhole(bytes, background, limits, "PNG", false);
+}
+
+// WebP and HEIF read where the system has a codec for them installed; elsewhere they are refused
+// like a file the system cannot read.
+Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  return DecodeWhole(bytes, background, limits, "WebP", false);
+}
+
+Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  return DecodeWhole(bytes, background, limits, "HEIF", false);
+}
+
+}  // namespace tavrel

@@ -1,0 +1,141 @@
+# Shared steps of the Windows saver's end-to-end tests under Wine; sourced, never run on its own.
+#
+# A test sources this file with the Windows build's bin folder as $1, then:
+#   saver_setup             a display with a window manager and a Wine prefix (both taken from
+#                           the environment when scripts/test-windows made them for the whole run,
+#                           else made here), and a saver folder $SAVER holding the program renamed
+#                           Holiday.scr, two pictures of known colours in a folder named in
+#                           Cyrillic and Chinese, and Holiday.002 naming them
+#   start_saver ARGS...     runs "wine Holiday.scr ARGS" in $SAVER in the background; $APP is its pid
+#   wait_for_show           waits for the full-screen window; $WIN is its X window id
+#   screen_shows_all C X Y ...  every given screen point has the colour "r,g,b" C
+#   ends_within SECONDS     the saver ends within SECONDS with status 0
+# Everything is removed and every process started here is ended when the test exits.
+set -euo pipefail
+
+BIN=${1:?usage: $0 <Windows build bin folder>}
+SCR=$BIN/tavrel.scr
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -n ${WORK:-} && -f $WORK/saver.log ]] && grep -v "wine32 is missing\|multiarch\|dpkg --add-arch\|apt-get install wine32" "$WORK/saver.log" | sed 's/^/  saver: /' >&2
+  exit 1
+}
+
+source "$HERE/../../e2e/shared/display.sh"
+
+export WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv="
+
+saver_setup() {
+  [[ -f $SCR ]] || fail "no program at $SCR"
+  WORK=$(mktemp -d /tmp/tavrel-win-e2e.XXXXXX)
+  if [[ -z ${TAVREL_WINE_DISPLAY:-} ]]; then
+    start_display
+  else
+    export DISPLAY=$TAVREL_WINE_DISPLAY
+  fi
+  if [[ -z ${TAVREL_WINE_PREFIX:-} ]]; then
+    export WINEPREFIX=$WORK/prefix
+    wineboot --init >"$WORK/wineboot.log" 2>&1 || fail "no Wine prefix"
+    wineserver -w
+  else
+    export WINEPREFIX=$TAVREL_WINE_PREFIX
+  fi
+  SAVER=$WORK/saver
+  PICTURES="$SAVER/Фото 照片"
+  mkdir -p "$PICTURES"
+  cp "$SCR" "$SAVER/Holiday.scr"
+  # Pictures as large as the screen, so they cover it whatever the fitting does.
+  convert -size 1280x720 xc:'#ff0000' -quality 95 "$PICTURES/red.jpg"
+  convert -size 1280x720 xc:'#0000ff' "PNG24:$PICTURES/blue.png"
+}
+
+# The folder as the saver sees it: Z: is the Unix root in every Wine prefix.
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# A settings file with the two pictures, a quick transition and the given exit switches, in CRLF
+# and UTF-8: settings_with MOUSEMOVE MOUSEPRESS KEYBOARD SHOWCURSOR ESCONLY
+settings_with() {
+  sed 's/$/\r/' >"$SAVER/Holiday.002" <<S
+[Set]
+ScrName=E2E
+ImageInterval=30
+EffectSpeed2=1
+RandomImage=0
+ImageSize=0
+BackgroundColor=0
+PlayMusic=0
+Back_Mode_UseColor=1
+MouseMove=$1
+MousePress=$2
+KeyboardPress=$3
+ShowCursor=$4
+OnlyEscKeyExit=$5
+[Caption]
+ForceHide=1
+Position=0
+[Pictures]
+$(windows_path "$PICTURES/red.jpg")=1
+$(windows_path "$PICTURES/blue.png")=1
+S
+}
+
+start_saver() {
+  (cd "$SAVER" && exec wine Holiday.scr "$@") >>"$WORK/saver.log" 2>&1 &
+  APP=$!
+  PIDS+=("$APP")
+}
+
+wait_for_show() {
+  WIN=""
+  for _ in $(seq 300); do
+    WIN=$(xdotool search --onlyvisible --name '^Screen Show$' 2>/dev/null | head -n 1 || true)
+    [[ -n $WIN ]] && break
+    kill -0 "$APP" 2>/dev/null || fail "the saver ended without a show"
+    sleep 0.1
+  done
+  [[ -n $WIN ]] || fail "no show window within 30 s"
+}
+
+screen_shows_all() {
+  local colour=$1 fx="" x y
+  shift
+  import -window root "$WORK/.screen.png" 2>/dev/null || return 1
+  while [[ $# -gt 1 ]]; do
+    x=$1 y=$2
+    shift 2
+    fx+='%[fx:int(255*p{'"$x,$y"'}.r)],%[fx:int(255*p{'"$x,$y"'}.g)],%[fx:int(255*p{'"$x,$y"'}.b)] '
+  done
+  local seen
+  seen=$(convert "$WORK/.screen.png" -format "$fx" info:)
+  for c in $seen; do [[ $c == "$colour" ]] || return 1; done
+}
+
+# JPEG leaves a colour a step or two off: "close to" red or blue.
+screen_is_near() {
+  local want=$1 x=$2 y=$3 got
+  import -window root "$WORK/.screen.png" 2>/dev/null || return 1
+  got=$(convert "$WORK/.screen.png" -format '%[fx:int(255*p{'"$x,$y"'}.r)] %[fx:int(255*p{'"$x,$y"'}.g)] %[fx:int(255*p{'"$x,$y"'}.b)]' info:)
+  awk -v got="$got" -v want="$want" 'BEGIN { split(got, g, " "); split(want, w, ","); for (i = 1; i <= 3; i++) { d = g[i] - w[i]; if (d < -8 || d > 8) exit 1 } }'
+}
+
+still_running() { kill -0 "$APP" 2>/dev/null; }
+
+ends_within() {
+  local tenths
+  tenths=$(awk -v s="$1" 'BEGIN { printf "%d", s * 10 }')
+  for _ in $(seq "$tenths"); do
+    if ! kill -0 "$APP" 2>/dev/null; then
+      local status=0
+      wait "$APP" || status=$?
+      [[ $status -eq 0 ]] || fail "the saver ended with status $status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the saver was still running $1 s later"
+}
+
+press() { xdotool windowfocus --sync "$WIN" key "$@"; }
