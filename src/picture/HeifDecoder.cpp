@@ -34,8 +34,8 @@ struct ImageRelease {
 }  // namespace
 
 Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
-  if (bytes.size() < 12 || heif_check_filetype(bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), 64))) ==
-                               heif_filetype_no) {
+  if (bytes.size() < 12 || heif_check_filetype(bytes.data(), static_cast<int>(std::min<std::size_t>(
+                                                                 bytes.size(), 64))) == heif_filetype_no) {
     fail("not a HEIF picture");
   }
   std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
@@ -76,7 +76,8 @@ Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
     for (int y = 0; y < height; ++y) {
       const std::uint8_t* from = in + std::size_t(y) * stride;
       std::uint8_t* to = pixels.data() + std::size_t(y) * width * 4;
-      for (int x = 0; x < width; ++x, from += 4, to += 4) to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
+      for (int x = 0; x < width; ++x, from += 4, to += 4)
+        to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = from[3];
     }
     BlendOver(pixels.data(), picture, background);
   } else {

@@ -258,8 +258,7 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
   std::unique_ptr<RowResampler> resampler;
   std::vector<std::uint8_t> resampleRow;
   if (resampled) {
-    resampler =
-        std::make_unique<RowResampler>(decodedWidth, decodedHeight, scaleTo.Width, scaleTo.Height);
+    resampler = std::make_unique<RowResampler>(decodedWidth, decodedHeight, scaleTo.Width, scaleTo.Height);
     resampleRow.resize(std::size_t(decodedWidth) * 3);
   } else if (cropped) {
     result.Pixels = Bitmap(region.width(), region.height());

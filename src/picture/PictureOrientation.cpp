@@ -28,28 +28,44 @@ struct Coordinates {
 // The stored pixel that shows at upright (x, y); W and H are the stored sides.
 Coordinates storedOf(Orientation o, std::int32_t x, std::int32_t y, std::int32_t W, std::int32_t H) {
   switch (o) {
-    case 2: return {W - 1 - x, y};
-    case 3: return {W - 1 - x, H - 1 - y};
-    case 4: return {x, H - 1 - y};
-    case 5: return {y, x};
-    case 6: return {y, H - 1 - x};
-    case 7: return {W - 1 - y, H - 1 - x};
-    case 8: return {W - 1 - y, x};
-    default: return {x, y};
+    case 2:
+      return {W - 1 - x, y};
+    case 3:
+      return {W - 1 - x, H - 1 - y};
+    case 4:
+      return {x, H - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {y, H - 1 - x};
+    case 7:
+      return {W - 1 - y, H - 1 - x};
+    case 8:
+      return {W - 1 - y, x};
+    default:
+      return {x, y};
   }
 }
 
 // Where stored pixel (x, y) shows upright.
 Coordinates uprightOf(Orientation o, std::int32_t x, std::int32_t y, std::int32_t W, std::int32_t H) {
   switch (o) {
-    case 2: return {W - 1 - x, y};
-    case 3: return {W - 1 - x, H - 1 - y};
-    case 4: return {x, H - 1 - y};
-    case 5: return {y, x};
-    case 6: return {H - 1 - y, x};
-    case 7: return {H - 1 - y, W - 1 - x};
-    case 8: return {y, W - 1 - x};
-    default: return {x, y};
+    case 2:
+      return {W - 1 - x, y};
+    case 3:
+      return {W - 1 - x, H - 1 - y};
+    case 4:
+      return {x, H - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {H - 1 - y, x};
+    case 7:
+      return {H - 1 - y, W - 1 - x};
+    case 8:
+      return {y, W - 1 - x};
+    default:
+      return {x, y};
   }
 }
 

@@ -36,7 +36,8 @@ Orientation webpOrientation(std::span<const std::uint8_t> bytes) {
 Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
   WebPBitstreamFeatures features;
   const VP8StatusCode status = WebPGetFeatures(bytes.data(), bytes.size(), &features);
-  if (status != VP8_STATUS_OK) fail("not a WebP picture, or its header is damaged (status " + std::to_string(status) + ")");
+  if (status != VP8_STATUS_OK)
+    fail("not a WebP picture, or its header is damaged (status " + std::to_string(status) + ")");
   CheckPictureSize(features.width, features.height, limits, "WebP");
   if (features.has_animation) fail("animated pictures are not read");
   const Orientation orientation = webpOrientation(bytes);

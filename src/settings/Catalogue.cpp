@@ -33,8 +33,8 @@ std::string DoubleStarsToEquals(const std::string& text) {
 
 // The masks a picture folder is searched with, in the order their files join the list: the three
 // formats a folder has always given first, so an existing list keeps its order, then the others.
-constexpr std::array<const char*, 8> kPictureMasks = {"*.jpg",  "*.gif", "*.bmp",  "*.jpeg",
-                                                      "*.png",  "*.webp", "*.heic", "*.heif"};
+constexpr std::array<const char*, 8> kPictureMasks = {"*.jpg", "*.gif",  "*.bmp",  "*.jpeg",
+                                                      "*.png", "*.webp", "*.heic", "*.heif"};
 
 // Orders names the way the user reads them: by the collation of the user's locale (LC_COLLATE,
 // taken from the environment at start-up), letters without regard to case; under the C locale

@@ -29,17 +29,17 @@ namespace tavrel {
 
 struct PreparationRequest {
   std::string FileName;
-  bool Scrambled = false;     // unscrambled through TempImageFile + the file's extension
+  bool Scrambled = false;  // unscrambled through TempImageFile + the file's extension
   std::string TempImageFile;
-  PreparationStage Stage;     // the stage's preparation fields, with the caption for this picture
+  PreparationStage Stage;  // the stage's preparation fields, with the caption for this picture
   std::uint32_t RandomState = 0;
   // Called on the preparing thread before the file is read (tests slow it down in virtual time).
   std::function<void(const std::string& fileName)> BeforeReading;
 };
 
 struct PreparedPicture {
-  PreparationStage Stage;          // after preparation: FittedRect and LastPicture for the stage
-  Bitmap Picture;                  // empty when the file could not be read
+  PreparationStage Stage;  // after preparation: FittedRect and LastPicture for the stage
+  Bitmap Picture;          // empty when the file could not be read
   std::uint32_t RandomStateBefore = 0;
   std::uint32_t RandomStateAfter = 0;
   bool Drew() const { return RandomStateAfter != RandomStateBefore; }

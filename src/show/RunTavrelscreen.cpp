@@ -174,8 +174,8 @@ std::int32_t TRunTavrelscreen::PickIndex(std::int32_t last, const std::vector<bo
   if (firstOfPass) Randomize();
   const auto draw = [&] { return static_cast<std::int32_t>(Random(static_cast<std::uint32_t>(n))); };
   std::int32_t i = draw();
-  for (int redraws = 0;
-       ((i == last && n >= 2) || tried[static_cast<std::size_t>(i)]) && redraws < kMaxShuffleRedraws; ++redraws) {
+  for (int redraws = 0; ((i == last && n >= 2) || tried[static_cast<std::size_t>(i)]) && redraws < kMaxShuffleRedraws;
+       ++redraws) {
     i = draw();
   }
   // An unlucky run of draws falls back to list order among the entries not tried yet.
@@ -274,9 +274,8 @@ bool TRunTavrelscreen::TakePrepared(Choice& choice) {
     choice.Preparing.reset();
     // Prepared from a stage as it is no longer (another size, another caption, ...), or with
     // placement draws the generator has since moved past: prepared again, now.
-    const bool stale = !prepared->Picture.isEmpty() &&
-                       (!PreparesAlike(choice.Fields, choice.LastPicture, *stage_) ||
-                        (prepared->Drew() && RandomSeed() != choice.RandomState));
+    const bool stale = !prepared->Picture.isEmpty() && (!PreparesAlike(choice.Fields, choice.LastPicture, *stage_) ||
+                                                        (prepared->Drew() && RandomSeed() != choice.RandomState));
     if (stale) prepared.reset();
   }
   if (!prepared) {

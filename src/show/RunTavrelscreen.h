@@ -117,7 +117,6 @@ class TRunTavrelscreen {
   // Drops a preparation under way, keeping the choice (prepared again at its tick).
   void DropPreparation();
 
-
   std::unique_ptr<TTavrelscreen> stage_;
   std::unique_ptr<Timer> slideTimer_;
   std::string currentPicture_;

@@ -155,9 +155,9 @@ std::vector<std::uint8_t> WebpWithOrientation(std::uint16_t orientation) {
   const std::vector<std::uint8_t> simple = FileBytes(PictureFixture("webp-quadrants.webp"));
   std::vector<std::uint8_t> exif = test::ExifBlock(orientation, test::ByteOrder::Motorola);
   exif.erase(exif.begin(), exif.begin() + 6);  // the chunk holds the TIFF data alone
-  std::vector<std::uint8_t> body = {'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0,
-                                    0x08,  // Exif present
-                                    0, 0, 0, 15, 0, 0, 15, 0, 0};  // canvas 16 x 16, less one
+  std::vector<std::uint8_t> body = {'W',  'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0,
+                                    0x08,                                         // Exif present
+                                    0,    0,   0,   15,  0,   0,   15,  0,   0};  // canvas 16 x 16, less one
   body.insert(body.end(), simple.begin() + 12, simple.end());
   const auto le32 = [](std::vector<std::uint8_t>& v, std::size_t n) {
     for (int i = 0; i < 4; ++i) v.push_back(std::uint8_t(n >> (8 * i)));

@@ -35,10 +35,10 @@ TEST(ExifOrientationRead, BrokenOrHostileDataIsUpright) {
     std::uint8_t value;
     const char* what;
   };
-  for (const Change& c : {Change{6, 'X', "no byte order"}, Change{9, 41, "not TIFF"},
-                          Change{13, 0xF0, "directory outside the data"}, Change{15, 0xFF, "entries beyond the data"},
-                          Change{30, 4, "orientation of the wrong type"}, Change{37, 9, "value 9"},
-                          Change{37, 0, "value 0"}}) {
+  for (const Change& c :
+       {Change{6, 'X', "no byte order"}, Change{9, 41, "not TIFF"}, Change{13, 0xF0, "directory outside the data"},
+        Change{15, 0xFF, "entries beyond the data"}, Change{30, 4, "orientation of the wrong type"},
+        Change{37, 9, "value 9"}, Change{37, 0, "value 0"}}) {
     std::vector<std::uint8_t> bad = good;
     bad[c.at] = c.value;
     EXPECT_EQ(ExifOrientation(bad), Upright) << c.what;
@@ -70,7 +70,8 @@ TEST(OrientBitmapTurns, EachPixelGoesWhereTheOrientationSays) {
     for (int y = 0; y < upright.height(); ++y)
       for (int x = 0; x < upright.width(); ++x) {
         const int n = rows[y][x];
-        EXPECT_EQ(upright.pixel(x, y), stored.pixel(n % 3, n / 3)) << "orientation " << int(o) << " at " << x << "," << y;
+        EXPECT_EQ(upright.pixel(x, y), stored.pixel(n % 3, n / 3))
+            << "orientation " << int(o) << " at " << x << "," << y;
       }
     // A rectangle maps onto the part of the stored picture that shows there, and back.
     const Rect part{0, 0, 1, upright.height()};  // the upright picture's left column

@@ -14,29 +14,38 @@ using Catalogue_ = test::SaverFixture;
 
 TEST_F(Catalogue_, FolderGivesItsJpegsGifsBitmapsThenTheOtherFormatsMaskByMaskEachSortedByName) {
   folder_.MakeFolder("Pics/sub.jpg");
-  for (const char* name : {"b.jpg", "A.JPG", "c.gif", "d.bmp", "e.png", "f.jpeg", "B2.Gif", "a.bmp", "h.heif",
-                           "g.HEIC", "b.webp", "a.Png", "notes.txt", "x.tif"})
+  for (const char* name : {"b.jpg", "A.JPG", "c.gif", "d.bmp", "e.png", "f.jpeg", "B2.Gif", "a.bmp", "h.heif", "g.HEIC",
+                           "b.webp", "a.Png", "notes.txt", "x.tif"})
     folder_.Write(std::string("Pics/") + name, "x");
   Load("[Pictures]\n" + folder_.Path() + "Pics/=1\n");
   const std::string pics = folder_ / "Pics/";
-  EXPECT_EQ(Settings().PictureList,
-            (TextList{pics + "A.JPG", pics + "b.jpg", pics + "B2.Gif", pics + "c.gif", pics + "a.bmp", pics + "d.bmp",
-                      pics + "f.jpeg", pics + "a.Png", pics + "e.png", pics + "b.webp", pics + "g.HEIC",
-                      pics + "h.heif"}));
+  EXPECT_EQ(Settings().PictureList, (TextList{pics + "A.JPG", pics + "b.jpg", pics + "B2.Gif", pics + "c.gif",
+                                              pics + "a.bmp", pics + "d.bmp", pics + "f.jpeg", pics + "a.Png",
+                                              pics + "e.png", pics + "b.webp", pics + "g.HEIC", pics + "h.heif"}));
 }
 
 // Folder order follows the collation of the user's locale, still without regard to case; under
 // the C locale it is the byte order of the case-folded names.
 TEST_F(Catalogue_, FolderOrderFollowsTheLocalesCollation) {
-  for (const char* name : {"Zebra.jpg", "\xC3\xA9" "cole.jpg", "apple.jpg", "Banana.jpg", "banana.jpg"})
+  for (const char* name : {"Zebra.jpg",
+                           "\xC3\xA9"
+                           "cole.jpg",
+                           "apple.jpg", "Banana.jpg", "banana.jpg"})
     folder_.Write(std::string("P/") + name, "x");
   const std::string p = folder_ / "P/";
   struct Case {
     const char* locale;
     TextList order;
   } cases[] = {
-      {"C.UTF-8", {"apple.jpg", "Banana.jpg", "banana.jpg", "Zebra.jpg", "\xC3\xA9" "cole.jpg"}},
-      {"fr_FR.UTF-8", {"apple.jpg", "Banana.jpg", "banana.jpg", "\xC3\xA9" "cole.jpg", "Zebra.jpg"}},
+      {"C.UTF-8",
+       {"apple.jpg", "Banana.jpg", "banana.jpg", "Zebra.jpg",
+        "\xC3\xA9"
+        "cole.jpg"}},
+      {"fr_FR.UTF-8",
+       {"apple.jpg", "Banana.jpg", "banana.jpg",
+        "\xC3\xA9"
+        "cole.jpg",
+        "Zebra.jpg"}},
   };
   struct RestoreCollation {
     std::string locale = std::setlocale(LC_COLLATE, nullptr);
@@ -44,7 +53,8 @@ TEST_F(Catalogue_, FolderOrderFollowsTheLocalesCollation) {
   } restore;
   for (const Case& c : cases) {
     // scripts/install-deps makes fr_FR.UTF-8 (the last case); a machine without it checks the rest.
-    if (std::setlocale(LC_COLLATE, c.locale) == nullptr) GTEST_SKIP() << "the locale " << c.locale << " is not installed";
+    if (std::setlocale(LC_COLLATE, c.locale) == nullptr)
+      GTEST_SKIP() << "the locale " << c.locale << " is not installed";
     TextList list;
     AddFolderPictures(p, list);
     TextList expected;

@@ -67,7 +67,8 @@ TEST_F(Settings_, HostileFilesGiveDefaultsForWhatCannotBeRead) {
       manyKeys,
       "[Set]\nImageInterval\nEffectSpeed2 5\n[Caption\nPosition=3\n",
       std::string("[Set]\nImageInterval=1") + '\0' + "2\n",
-      "[Set]\r\nScrName=\xC9" "cran de veille\r\n",
+      "[Set]\r\nScrName=\xC9"
+      "cran de veille\r\n",
       "[Set]\nImageInterval=" + std::string(20 << 20, '9') + "\n",
   };
   for (const std::string& text : cases) {
@@ -81,8 +82,12 @@ TEST_F(Settings_, HostileFilesGiveDefaultsForWhatCannotBeRead) {
   Load(manyKeys);
   EXPECT_EQ(Settings().ImageInterval, 9);
   ResetSaverData();
-  Load("[Set]\r\nScrName=\xC9" "cran de veille\r\n");
-  EXPECT_EQ(Settings().ScrName, "\xC9" "cran de veille");
+  Load(
+      "[Set]\r\nScrName=\xC9"
+      "cran de veille\r\n");
+  EXPECT_EQ(Settings().ScrName,
+            "\xC9"
+            "cran de veille");
 }
 
 TEST_F(Settings_, TransitionsCanOnlyTakeStylesAway) {

@@ -194,8 +194,8 @@ TEST_F(SlideshowTest, EntriesThatCannotBeShownAreSkippedWhereverTheyStand) {
   };
   struct Place {
     std::string name;
-    std::string before, after;                 // good entries around the bad one
-    std::vector<Colour> screens;                // the centre after each of the first ticks
+    std::string before, after;    // good entries around the bad one
+    std::vector<Colour> screens;  // the centre after each of the first ticks
   };
   const std::vector<Place> places = {
       {"first", "", "a.bmp=1\nb.bmp=1\n", {kRed, kGreen, kRed}},
@@ -371,7 +371,11 @@ TEST_F(SlideshowTest, PathFormsReachTheScreenAsTheCatalogueReadsThem) {
       {"a drive path, found beside the program", {"y.bmp"}, "C:\\x\\y.bmp", "", ""},
       {"a relative path with backslashes", {"sub/y.bmp"}, "sub\\y.bmp", "", ""},
       {"an absolute folder ending in a backslash", {"dir/y.bmp"}, "{}dir\\", "", ""},
-      {"a background beside the install folder", {"y.bmp"}, "y.bmp", "background\\sky.bmp", "builder/background/sky.bmp"},
+      {"a background beside the install folder",
+       {"y.bmp"},
+       "y.bmp",
+       "background\\sky.bmp",
+       "builder/background/sky.bmp"},
       {"a background with a drive, found beside the program", {"y.bmp"}, "y.bmp", "C:\\Art\\sky.bmp", "sky.bmp"},
       {"a background by a Windows path to this folder", {"y.bmp"}, "y.bmp", "{}art\\sky.bmp", "art/sky.bmp"},
   };
@@ -396,7 +400,8 @@ TEST_F(SlideshowTest, PathFormsReachTheScreenAsTheCatalogueReadsThem) {
     };
     fs::current_path(folder_);  // relative entries are taken from the current folder
     std::string set = kQuick;
-    if (!c.backImage.empty()) set += "Back_Mode_UseColor=0\nBack_Image_UseTiled=1\nBack_Image_Filename=" + expand(c.backImage) + "\n";
+    if (!c.backImage.empty())
+      set += "Back_Mode_UseColor=0\nBack_Image_UseTiled=1\nBack_Image_Filename=" + expand(c.backImage) + "\n";
     Load(set, expand(c.pictureEntry) + "=1\n");
     ASSERT_EQ(Settings().PictureList.size(), 1u);
     Run();

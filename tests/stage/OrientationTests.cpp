@@ -92,16 +92,16 @@ TEST_P(UprightPictures, ShowTheQuadrantsWhereTheOrientationPutsThem) {
   EXPECT_LE(test::ColourDistance(at(3, 3), want.bottomRight), 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EightOrientations, UprightPictures,
-    testing::Combine(testing::Range(1, 9),
-                     testing::Values(ModeCase{"shrunk_and_decoded_at_a_quarter", 0, 16, 16},
-                                     ModeCase{"original_size_cropped", 1, 48, 24},
-                                     ModeCase{"original_size_cropped_across", 1, 24, 48},
-                                     ModeCase{"scaled_up", 2, 128, 128})),
-    [](const auto& info) {
-      return "orientation_" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(EightOrientations, UprightPictures,
+                         testing::Combine(testing::Range(1, 9),
+                                          testing::Values(ModeCase{"shrunk_and_decoded_at_a_quarter", 0, 16, 16},
+                                                          ModeCase{"original_size_cropped", 1, 48, 24},
+                                                          ModeCase{"original_size_cropped_across", 1, 24, 48},
+                                                          ModeCase{"scaled_up", 2, 128, 128})),
+                         [](const auto& info) {
+                           return "orientation_" + std::to_string(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // The decoder reports the upright size and, for a part, the upright part it holds.
 TEST(UprightJpeg, ReportsTheUprightSizeAndRegion) {

@@ -294,7 +294,7 @@ TEST_F(Loading, ExtensionsInAnyCaseTakeTheirFormatsPath) {
     EXPECT_EQ(fresh.FittedRect, (Rect{0, 0, 16, 16})) << name;
   }
   const std::pair<const char*, const char*> others[] = {
-      {"bmp-8bit.bmp", "g.Bmp"},          {"gif-interlaced.gif", "h.GIF"},   {"png-rgb.png", "i.pNg"},
+      {"bmp-8bit.bmp", "g.Bmp"},         {"gif-interlaced.gif", "h.GIF"},   {"png-rgb.png", "i.pNg"},
       {"webp-quadrants.webp", "j.WEBP"}, {"heic-quadrants.heic", "k.Heic"}, {"heic-quadrants.heic", "l.heif"}};
   for (auto [fixture, name] : others) {
     std::filesystem::copy_file(PictureFixture(fixture), folder.path(name));

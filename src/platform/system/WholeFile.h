@@ -20,7 +20,6 @@ struct WholeFile {
 };
 
 // Reads the regular file at `path`; a file of more than `maxBytes` bytes is refused.
-WholeFile ReadWholeFile(const std::string& path,
-                        std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
+WholeFile ReadWholeFile(const std::string& path, std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
 }  // namespace tavrel

@@ -80,7 +80,7 @@ TEST_F(Maker, MakesASaverOfEveryPictureItCanReadAndSaysWhyTheOthersAreLeftOut) {
   EXPECT_NE(settings.out.find("\"Position\": 3,"), std::string::npos);
   EXPECT_NE(settings.out.find("\"ScrName\": \"My Trips\""), std::string::npos);
   for (const std::string& listed : {pictures + "/a.jpg", pictures + "/trips/b=c.png", pictures + "/trips/deep/c.bmp",
-                                   pictures + "/d.webp", folder_ / "single.bmp", out + "/song.wav"}) {
+                                    pictures + "/d.webp", folder_ / "single.bmp", out + "/song.wav"}) {
     EXPECT_NE(settings.out.find("\"" + listed + "\""), std::string::npos) << listed << "\n" << settings.out;
   }
   EXPECT_EQ(settings.out.find("broken.jpg"), std::string::npos);

@@ -139,8 +139,8 @@ TEST_F(RenderRunsTest, ShowWritesEveryFrameThatReachedTheScreenNamedByItsTime) {
 // another seed another show.
 TEST_F(RenderRunsTest, ShuffledShowIsTheSameForTheSameSeed) {
   fs::create_directories(Path("saver"));
-  const Colour colours[] = {kRed, kGreen, MakeColour(0, 0, 255), MakeColour(255, 255, 0), MakeColour(0, 255, 255),
-                            MakeColour(255, 0, 255)};
+  const Colour colours[] = {
+      kRed, kGreen, MakeColour(0, 0, 255), MakeColour(255, 255, 0), MakeColour(0, 255, 255), MakeColour(255, 0, 255)};
   std::string pictures;
   for (int i = 0; i < 6; ++i) {
     const std::string name = std::string(1, char('a' + i)) + ".bmp";
@@ -148,10 +148,11 @@ TEST_F(RenderRunsTest, ShuffledShowIsTheSameForTheSameSeed) {
     pictures += name + "=1\n";
   }
   std::ofstream(Path("saver/demo.002")) << "[Set]\nEffectSpeed2=1\nImageInterval=1\nRandomImage=1\n"
-                                        << "[Pictures]\n" << pictures;
+                                        << "[Pictures]\n"
+                                        << pictures;
   const auto render = [&](const std::string& out, const std::string& seed) {
-    const ToolResult r = Run({"show", "--settings", "saver/demo.002", "--size", "32x20", "--seconds", "8", "--out",
-                              out, "--seed", seed});
+    const ToolResult r = Run(
+        {"show", "--settings", "saver/demo.002", "--size", "32x20", "--seconds", "8", "--out", out, "--seed", seed});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> frames;
     for (const std::string& name : Files(folder_ / out)) frames.push_back(name + ":" + ReadText(folder_ / out / name));
