@@ -402,6 +402,8 @@ TEST_F(Settings_, SaveKeepsWhatAnotherProgramWroteSinceTheStart) {
   EXPECT_EQ(SettingsFile().Text(), saved);  // the open store follows the file
 }
 
+// Pipes and symbolic links as these cases make them are things of POSIX systems.
+#ifndef _WIN32
 TEST_F(Settings_, SaveNeverWritesOverWhatItCannotReadOrWhatIsNoRegularFile) {
   namespace fs = std::filesystem;
   const fs::path file = folder_ / "tavrel.002";
@@ -451,6 +453,7 @@ TEST_F(Settings_, SaveThroughALinkToARegularFileReplacesItsTargetAndKeepsTheLink
   EXPECT_TRUE(fs::is_symlink(folder_ / "tavrel.002"));
   EXPECT_EQ(ReadWholeFile(target).rfind("[Set]\nImageInterval=9\n", 0), 0u);
 }
+#endif
 
 TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSaves) {
   namespace fs = std::filesystem;
@@ -463,7 +466,7 @@ TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSaves) {
   for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
   for (const std::string& f : others) EXPECT_TRUE(fs::exists(f)) << f;
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder_.Path())) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder_.Path())) names.push_back(entry.path().filename().string());
   EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find(".new-") != n.npos; }),
             2);  // the two that are not ours; the save left none of its own
 }

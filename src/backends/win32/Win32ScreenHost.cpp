@@ -14,7 +14,8 @@ class Win32ScreenHost final : public ScreenHost {
     // Window sizes and the screen in real pixels, also on a scaled display.
     SetProcessDPIAware();
   }
-  bool RunFullscreenShow() override { return RunFullscreenShowWin32(); }
+  // Windows hosts a saver by its preview switch only; a show inside another window is not offered.
+  bool RunFullscreenShow(std::int32_t hostWindow) override { return hostWindow == 0 && RunFullscreenShowWin32(); }
   bool RunPreview(std::int32_t hostWindow) override { return RunPreviewWin32(hostWindow); }
   std::int32_t ForegroundWindow() override {
     return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(GetForegroundWindow()));

@@ -4,6 +4,8 @@
 #include "platform/system/FileSystem.h"
 
 #include <windows.h>
+
+#include <string>
 #include <shlobj.h>
 
 #include "platform/os/win32/WideText.h"
@@ -33,6 +35,34 @@ bool FileExists(const std::string& path) {
 bool FolderExists(const std::string& path) {
   const DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsRegularFile(const std::string& path) {
+  // A device or a folder is not a file the show may open; asking for attributes opens nothing.
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+bool FolderWritable(const std::string& folder) {
+  // Access rights on Windows are lists, not bits: the one sure answer is making a file there,
+  // which the system removes again when its handle closes.
+  const std::string probe =
+      folder + "\\.tavrel-write-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+  HANDLE file = CreateFileW(WidePath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool MakeFolders(const std::string& folder) {
+  // Each folder on the way is made in turn; one that exists already is simply passed.
+  for (std::size_t at = folder.find_first_of("\\/", 1); at != std::string::npos;
+       at = folder.find_first_of("\\/", at + 1)) {
+    CreateDirectoryW(WidePath(folder.substr(0, at)).c_str(), nullptr);
+  }
+  CreateDirectoryW(WidePath(folder).c_str(), nullptr);
+  return FolderExists(folder);
 }
 
 std::vector<std::string> ListFolderFiles(const std::string& folder) {
