@@ -123,14 +123,16 @@ screen_is_near() {
 
 still_running() { kill -0 "$APP" 2>/dev/null; }
 
+# ends_within SECONDS [STATUS]: the saver ends within SECONDS with STATUS (0 unless given).
 ends_within() {
+  local expected=${2:-0}
   local tenths
   tenths=$(awk -v s="$1" 'BEGIN { printf "%d", s * 10 }')
   for _ in $(seq "$tenths"); do
     if ! kill -0 "$APP" 2>/dev/null; then
       local status=0
       wait "$APP" || status=$?
-      [[ $status -eq 0 ]] || fail "the saver ended with status $status"
+      [[ $status -eq $expected ]] || fail "the saver ended with status $status, not $expected"
       return 0
     fi
     sleep 0.1
