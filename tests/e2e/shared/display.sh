@@ -96,3 +96,19 @@ window_named() {
 input_taken() {
   "${TEST_HELPERS:?no test helpers folder}/window_ping" "$1" 30
 }
+
+# Whether every given point of one screenshot of the root window has the colour $1:
+# screen_shows_all "r,g,b" X Y ... (the screenshot goes to $WORK/.screen.png).
+screen_shows_all() {
+  local colour=$1 fx="" x y
+  shift
+  import -window root "$WORK/.screen.png" 2>/dev/null || return 1
+  while [[ $# -gt 1 ]]; do
+    x=$1 y=$2
+    shift 2
+    fx+='%[fx:int(255*p{'"$x,$y"'}.r)],%[fx:int(255*p{'"$x,$y"'}.g)],%[fx:int(255*p{'"$x,$y"'}.b)] '
+  done
+  local seen
+  seen=$(convert "$WORK/.screen.png" -format "$fx" info:)
+  for c in $seen; do [[ $c == "$colour" ]] || return 1; done
+}

@@ -117,21 +117,6 @@ show_colour_at() {
 
 screen_shows() { [[ $(show_colour_at "$1" "$2") == "$3" ]]; }
 
-# Whether every given point of one screenshot has the colour $1: screen_shows_all "r,g,b" X Y ...
-screen_shows_all() {
-  local colour=$1 fx="" x y
-  shift
-  import -window root "$WORK/.screen.png" 2>/dev/null || return 1
-  while [[ $# -gt 1 ]]; do
-    x=$1 y=$2
-    shift 2
-    fx+='%[fx:int(255*p{'"$x,$y"'}.r)],%[fx:int(255*p{'"$x,$y"'}.g)],%[fx:int(255*p{'"$x,$y"'}.b)] '
-  done
-  local seen
-  seen=$(convert "$WORK/.screen.png" -format "$fx" info:)
-  for c in $seen; do [[ $c == "$colour" ]] || return 1; done
-}
-
 # Waits until the first picture (red) covers the whole screen: the first transition has ended.
 wait_for_first_picture() {
   eventually 20 screen_shows_all "255,0,0" 0 0 640 360 1279 719 0 719 1279 0 ||

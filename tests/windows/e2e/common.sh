@@ -99,20 +99,6 @@ wait_for_show() {
   [[ -n $WIN ]] || fail "no show window within 30 s"
 }
 
-screen_shows_all() {
-  local colour=$1 fx="" x y
-  shift
-  import -window root "$WORK/.screen.png" 2>/dev/null || return 1
-  while [[ $# -gt 1 ]]; do
-    x=$1 y=$2
-    shift 2
-    fx+='%[fx:int(255*p{'"$x,$y"'}.r)],%[fx:int(255*p{'"$x,$y"'}.g)],%[fx:int(255*p{'"$x,$y"'}.b)] '
-  done
-  local seen
-  seen=$(convert "$WORK/.screen.png" -format "$fx" info:)
-  for c in $seen; do [[ $c == "$colour" ]] || return 1; done
-}
-
 # JPEG leaves a colour a step or two off: "close to" red or blue.
 screen_is_near() {
   local want=$1 x=$2 y=$3 got
