@@ -1,0 +1,85 @@
+// A long rendered show keeps its memory flat: an hour of show time needs no more memory than five
+// minutes of the same show. Nothing a show keeps per frame or per picture may pile up (the
+// headless window's records of every paint once grew the hour by about 4 MB).
+//
+// The show runs on the virtual clock, so an hour is about 36000 frames and some seconds of real
+// time; the check is on the tool's peak resident memory as the kernel accounts it for the ended
+// process, never on time.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include "support/ToolRunner.h"
+#include "platform/graphics/BmpFile.h"
+
+extern char** environ;
+
+namespace tavrel::render_test {
+namespace {
+
+struct PeakRun {
+  int exitCode = -1;
+  long peakKb = 0;  // the largest resident set the process had
+};
+
+// Runs the built tool with its output thrown away and gives its exit code and peak memory.
+PeakRun RunForPeakMemory(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {std::string(TAVREL_BIN_DIR) + "/tavrel-render"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  PeakRun run;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
+      run.exitCode = WEXITSTATUS(status);
+      run.peakKb = usage.ru_maxrss;  // kilobytes on Linux
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+class RenderMemoryTest : public ToolTest {};
+
+TEST_F(RenderMemoryTest, AnHoursShowPeaksNoHigherThanFiveMinutesOfIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer keeps freed memory aside on purpose: peak memory says nothing here";
+#endif
+  // A picture a second at the fastest speed, shuffled, with captions: every part of the show
+  // runs once a second, about ten frames each.
+  fs::create_directories(Path("saver"));
+  WriteBmpFile(Path("saver/a.bmp"), Bitmap(32, 24, MakeColour(255, 0, 0)));
+  WriteBmpFile(Path("saver/b.bmp"), Bitmap(20, 14, MakeColour(0, 255, 0)));
+  std::ofstream(Path("saver/show.002")) << "[Set]\nEffectSpeed2=1\nImageInterval=1\nRandomImage=1\n"
+                                        << "[Caption]\nForceHide=0\nPosition=3\n"
+                                        << "[Pictures]\na.bmp=1\nb.bmp=1\n";
+  const auto show = [&](const char* seconds) {
+    const std::string out = Path(std::string("frames-") + seconds);
+    const PeakRun run = RunForPeakMemory(
+        {"show", "--settings", Path("saver/show.002"), "--size", "32x24", "--seconds", seconds, "--out", out});
+    fs::remove_all(out);  // some 36000 small files for the hour
+    return run;
+  };
+  const PeakRun fiveMinutes = show("300");
+  const PeakRun anHour = show("3600");
+  ASSERT_EQ(fiveMinutes.exitCode, 0);
+  ASSERT_EQ(anHour.exitCode, 0);
+  ASSERT_GT(fiveMinutes.peakKb, 0);
+  // Room for the allocator's rounding between two runs, well below the 4 MB the paint records
+  // once added over the hour: 10 % and 1 MiB.
+  EXPECT_LE(anHour.peakKb, fiveMinutes.peakKb + fiveMinutes.peakKb / 10 + 1024)
+      << "five minutes of show peaked at " << fiveMinutes.peakKb << " KiB, an hour at " << anHour.peakKb << " KiB";
+}
+
+}  // namespace
+}  // namespace tavrel::render_test
