@@ -11,8 +11,9 @@
 //
 // The catalogue reads whatever the entries name. So that a run never depends on (or wanders
 // through) the rest of the machine, an input that could name something outside the scratch tree
-// (an absolute path, "..") is refused; relative entries resolve inside it, the process's
-// current folder.
+// (an absolute path, "..") is refused, and each input is resolved with the scratch tree as the
+// current folder, so relative entries resolve inside it. Between inputs the current folder is
+// libFuzzer's again (it writes its corpus there), and its crash files go to that folder too.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/ProfileFile.h"
@@ -37,7 +39,8 @@ void WriteFile(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Makes the scratch tree once, enters it, and removes it when the process ends.
+// Makes the scratch tree once, and removes it when the process ends normally (a crash leaves it
+// for a look).
 struct ScratchTree {
   fs::path root;
   ScratchTree() {
@@ -55,20 +58,30 @@ struct ScratchTree {
     WriteFile(root / "web" / "a.url", "[InternetShortcut]\r\nURL=http://example.org/a\r\n");
     WriteFile(root / "web" / "b.url", "[InternetShortcut]\r\nIconIndex=0\r\n");
     WriteFile(root / "web" / "c.url", "[InternetShortcut]\r\nURL=\r\n");
-    fs::current_path(root);
     tavrel::TSaverFolders& folders = tavrel::Folders();
     folders.ExeFolder = (root / "exe").string() + "/";
     folders.InstallFolder = (root / "install").string() + "/";
-    std::atexit([] {
-      std::error_code ignored;
-      fs::current_path(fs::temp_directory_path(), ignored);
-      fs::remove_all(Tree().root, ignored);
-    });
+  }
+  ~ScratchTree() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
   }
   static ScratchTree& Tree() {
     static ScratchTree tree;
     return tree;
   }
+};
+
+// The scratch tree as the current folder for the life of the object.
+class InScratchTree {
+ public:
+  InScratchTree() : back_(fs::current_path()) { fs::current_path(ScratchTree::Tree().root); }
+  ~InScratchTree() { fs::current_path(back_); }
+  InScratchTree(const InScratchTree&) = delete;
+  InScratchTree& operator=(const InScratchTree&) = delete;
+
+ private:
+  fs::path back_;
 };
 
 // An entry that could leave the scratch tree: "..", or a run of separators that does not follow
@@ -108,10 +121,25 @@ void CheckList(const tavrel::TextList& list, bool foldersAllowed, bool resources
 
 }  // namespace
 
+// A crash is reported while the scratch tree is the current folder: libFuzzer is told to write
+// its crash files (by default into "./") into the folder it was started in.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (std::string_view((*argv)[i]).starts_with("-artifact_prefix=")) return 0;
+  }
+  static std::string prefix = "-artifact_prefix=" + fs::current_path().string() + "/";
+  static std::vector<char*> arguments((*argv), (*argv) + *argc);
+  arguments.insert(arguments.begin() + 1, prefix.data());
+  arguments.push_back(nullptr);
+  *argc += 1;
+  *argv = arguments.data();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ScratchTree::Tree();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (MayLeaveScratch(bytes)) return -1;  // not kept in the corpus
+  const InScratchTree inScratchTree;
 
   tavrel::TSaverSetting& record = tavrel::Settings();
   for (tavrel::TextList* list :

@@ -119,6 +119,11 @@ TEST_F(Catalogue_, ResolveContentPathRules) {
       {"elsewhere/beside.jpg", true, folder_ / "beside.jpg"},
       {folder_ / "music", false, folder_ / "music"},  // a folder is not a file
       {"C:\\", false, "C:\\"},
+      // A NUL byte cuts a name short for the system: "music<NUL>x/" would be the folder "music".
+      {folder_ / std::string("music\0x/", 8), false, folder_ / std::string("music\0x/", 8)},
+      {folder_ / std::string("real.mp3\0.jpg", 13), false, folder_ / std::string("real.mp3\0.jpg", 13)},
+      {"(Resource) " + folder_ / std::string("real.mp3\0", 9), false,
+       "(Resource) " + folder_ / std::string("real.mp3\0", 9)},
   };
   for (const Case& c : cases) {
     std::string path = c.path;

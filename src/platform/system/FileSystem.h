@@ -3,6 +3,7 @@
 //
 // Paths in settings files are written on Windows, so every function here reads "\" as a folder
 // separator like "/" (SystemPath). A file whose name holds a backslash cannot be named this way.
+// A path holding a NUL byte names nothing: it exists as neither file nor folder, and lists no files.
 #pragma once
 
 #include <string>

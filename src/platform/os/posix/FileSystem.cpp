@@ -12,23 +12,37 @@ namespace tavrel {
 
 extern const char kFolderSeparator = '/';
 
+namespace {
+
+// A name holding a NUL byte cannot reach a system call whole: cut at the NUL it would name
+// something else ("pics<NUL>junk/" the folder "pics"), so it names nothing.
+bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+// What `path` names, following links; false when nothing.
+bool StatOf(const std::string& path, struct stat& info) {
+  return !path.empty() && !HoldsNul(path) && stat(SystemPath(path).c_str(), &info) == 0;
+}
+
+}  // namespace
+
 bool FileExists(const std::string& path) {
   struct stat info {};
-  return !path.empty() && stat(SystemPath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  return StatOf(path, info) && !S_ISDIR(info.st_mode);
 }
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
-  return !path.empty() && stat(SystemPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return StatOf(path, info) && S_ISREG(info.st_mode);
 }
 
 bool FolderExists(const std::string& path) {
   struct stat info {};
-  return !path.empty() && stat(SystemPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return StatOf(path, info) && S_ISDIR(info.st_mode);
 }
 
 std::vector<std::string> ListFolderFiles(const std::string& folder) {
   std::vector<std::string> names;
+  if (HoldsNul(folder)) return names;
   std::string base = SystemPath(folder);
   DIR* dir = opendir(base.empty() ? "." : base.c_str());
   if (dir == nullptr) return names;

@@ -19,9 +19,10 @@ extern const char kFolderSeparator = '\\';
 
 namespace {
 
-// Attributes of what `path` names, following links; INVALID_FILE_ATTRIBUTES when nothing.
+// Attributes of what `path` names, following links; INVALID_FILE_ATTRIBUTES when nothing. A name
+// holding a NUL byte would reach the system cut short, naming something else: it names nothing.
 DWORD AttributesOf(const std::string& path) {
-  if (path.empty()) return INVALID_FILE_ATTRIBUTES;
+  if (path.empty() || path.find('\0') != std::string::npos) return INVALID_FILE_ATTRIBUTES;
   return GetFileAttributesW(WidePath(path).c_str());
 }
 
@@ -67,6 +68,7 @@ bool MakeFolders(const std::string& folder) {
 
 std::vector<std::string> ListFolderFiles(const std::string& folder) {
   std::vector<std::string> names;
+  if (folder.find('\0') != std::string::npos) return names;  // names nothing, as above
   std::wstring pattern = WidePath(folder);
   if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
