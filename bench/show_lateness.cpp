@@ -19,6 +19,7 @@
 #include "backends/headless/HeadlessWindow.h"
 #include "platform/runtime/RealApplication.h"
 #include "platform/runtime/Timer.h"
+#include "platform/system/MemoryReuse.h"
 #include "settings/SaverSetting.h"
 #include "show/RunTavrelscreen.h"
 #include "startup/Startup.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int transitions = std::atoi(argv[3]);
+  // The saver's own memory policy (src/main.cpp): freed 4K bitmaps stay in the heap for the next
+  // picture instead of being given back and faulted in again.
+  KeepFreedMemoryForReuse();
   const bool atTick = argc > 4 && std::strcmp(argv[4], "--at-tick") == 0;
   LoadSaverDataFor(argv[1]);
   const double interval = Settings().ImageInterval * 1000.0;

@@ -43,6 +43,13 @@ PreparedPicture& PreparingThread::Result() {
   return result_;
 }
 
-void PreparingThread::Execute() { result_ = PreparePicture(std::move(request_)); }
+void PreparingThread::Execute() {
+  result_ = PreparePicture(std::move(request_));
+  try {
+    if (!result_.Picture.isEmpty()) result_.PictureCopy = result_.Picture.clone();
+  } catch (...) {
+    // No memory for the copy: the transition's start makes it, as without a thread.
+  }
+}
 
 }  // namespace tavrel

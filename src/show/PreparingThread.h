@@ -40,6 +40,9 @@ struct PreparationRequest {
 struct PreparedPicture {
   PreparationStage Stage;  // after preparation: FittedRect and LastPicture for the stage
   Bitmap Picture;          // empty when the file could not be read
+  // Made by the preparing thread: a copy of Picture for the stage's next transition
+  // (TTavrelscreen::OfferPictureCopy), so the tick need not copy it. Empty otherwise.
+  Bitmap PictureCopy;
   std::uint32_t RandomStateBefore = 0;
   std::uint32_t RandomStateAfter = 0;
   bool Drew() const { return RandomStateAfter != RandomStateBefore; }

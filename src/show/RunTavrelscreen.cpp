@@ -289,6 +289,7 @@ bool TRunTavrelscreen::TakePrepared(Choice& choice) {
   if (prepared->Picture.isEmpty()) return false;
   if (prepared->Drew()) SetRandomSeed(prepared->RandomStateAfter);
   TakePreparedPicture(*stage_, prepared->Stage, std::move(prepared->Picture));
+  if (!prepared->PictureCopy.isEmpty()) stage_->OfferPictureCopy(std::move(prepared->PictureCopy));
   return true;
 }
 

@@ -78,16 +78,28 @@ void TTavrelscreen::PrepareTransition() {
   UpdatePictureRect();
 
   // StartBitmap: what the screen shows where the picture will appear. Parts of that rectangle
-  // the last paint did not cover (outside the client area, or no paint yet) take the colour.
+  // the last paint did not cover (outside the client area, or no paint yet) take the colour;
+  // only those are filled, the rest is copied over at once.
   const Rect C = ClientRect();
-  auto start = std::make_unique<Bitmap>(ScreenBitmap.width(), ScreenBitmap.height(), color_);
+  std::unique_ptr<Bitmap> start;
   if (!stretch_) {
-    DrawAt(*start, BackBitmap, {-PictureRect.Left, -PictureRect.Top});
+    start = std::make_unique<Bitmap>(Bitmap::forOverwrite(ScreenBitmap.width(), ScreenBitmap.height()));
+    const Point at{-PictureRect.Left, -PictureRect.Top};
+    FillOutside(*start, start->rect(), BackBitmap.rect().translated(at.x, at.y), color_);
+    DrawAt(*start, BackBitmap, at);
   } else {
+    start = std::make_unique<Bitmap>(ScreenBitmap.width(), ScreenBitmap.height(), color_);
     StretchCopy(*start, start->rect(), BackBitmap, stretchFine_ ? AspectFitRect(PictureRect, C) : C);
   }
   StartBitmap = std::move(start);
-  PictureBitmap = std::make_unique<Bitmap>(picture_.Graphic().clone());
+  // The picture's copy made ahead, when there is one of this picture; else one is made now.
+  if (!pictureCopy_.isEmpty() && pictureCopy_.width() == picture_.Width() &&
+      pictureCopy_.height() == picture_.Height()) {
+    PictureBitmap = std::make_unique<Bitmap>(std::move(pictureCopy_));
+  } else {
+    PictureBitmap = std::make_unique<Bitmap>(picture_.Graphic().clone());
+  }
+  pictureCopy_ = Bitmap();
 
   SetProgress(StartValue());
 }

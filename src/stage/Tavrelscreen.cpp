@@ -21,7 +21,10 @@ bool OnMainThread() { return !Application::HasCurrent() || Application::Current(
 }  // namespace
 
 TTavrelscreen::TTavrelscreen(Window* parent) {
-  picture_.OnChange = [this] { PictureChanged(); };
+  picture_.OnChange = [this] {
+    pictureCopy_ = Bitmap();  // a copy of the picture before
+    PictureChanged();
+  };
   bgPicture_.OnChange = [this] { BgPictureChanged(); };
   SetParent(parent);
 }
@@ -137,6 +140,8 @@ void TTavrelscreen::SetStep(std::uint16_t s) { step_ = std::clamp<std::uint16_t>
 
 // ---- Picture notifications --------------------------------------------------------------------------
 
+void TTavrelscreen::OfferPictureCopy(Bitmap copy) { pictureCopy_ = picture_.HasGraphic() ? std::move(copy) : Bitmap(); }
+
 void TTavrelscreen::PictureChanged() {
   if (destroying_) return;
   if (picture_.HasGraphic() && autoSize_) SizeToPicture();
@@ -205,7 +210,8 @@ void TTavrelscreen::Paint() {
   if (BackBitmap.width() != C.width() || BackBitmap.height() != C.height()) BackBitmap.resize(C.width(), C.height());
   {
     FlagScope locked(backCanvasLocked_);
-    FillRect(BackBitmap, C, color_);
+    // The colour goes only where the picture does not: a 4K frame is not filled to be drawn over.
+    FillOutside(BackBitmap, C, ScreenBitmapArea(), color_);
     if (bgPicture_.HasGraphic()) {
       const Bitmap& g = bgPicture_.Graphic();
       switch (bgMode_) {
@@ -225,10 +231,8 @@ void TTavrelscreen::Paint() {
     if (!ScreenBitmap.isEmpty()) {
       if (!stretch_) {
         DrawAt(BackBitmap, ScreenBitmap, {PictureRect.Left, PictureRect.Top});
-      } else if (stretchFine_) {
-        StretchDraw(BackBitmap, AspectFitRect(PictureRect, C), ScreenBitmap);
       } else {
-        StretchDraw(BackBitmap, C, ScreenBitmap);
+        StretchDraw(BackBitmap, ScreenBitmapArea(), ScreenBitmap);
       }
     }
   }
@@ -236,6 +240,14 @@ void TTavrelscreen::Paint() {
     parent_->Present(BackBitmap, {left_, top_},
                      TransparentPaint ? std::optional<Colour>(TransparentColor) : std::nullopt);
   }
+}
+
+Rect TTavrelscreen::ScreenBitmapArea() const {
+  if (ScreenBitmap.isEmpty()) return {};
+  if (!stretch_) {
+    return Rect{0, 0, ScreenBitmap.width(), ScreenBitmap.height()}.translated(PictureRect.Left, PictureRect.Top);
+  }
+  return stretchFine_ ? AspectFitRect(PictureRect, ClientRect()) : ClientRect();
 }
 
 void TTavrelscreen::ClearScreen() {

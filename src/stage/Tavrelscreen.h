@@ -157,6 +157,11 @@ class TTavrelscreen {
   void ComposeFrame();
   // Begins a transition to the current Picture; Stop ends it at once without OnComplete.
   void Start();
+  // A copy of Picture's graphic made ahead of Start (the show makes it on its preparing thread
+  // while the previous picture is on screen): the next Start takes it as PictureBitmap instead of
+  // copying a 4K picture at the moment the transition should begin. The caller vouches that it
+  // equals the graphic; any change of Picture forgets it.
+  void OfferPictureCopy(Bitmap copy);
   void Stop();
   // Asks the window to repaint the stage's rectangle / to paint the invalid area now.
   void Invalidate();
@@ -190,6 +195,9 @@ class TTavrelscreen {
   void EndPacingThread();
   void DetachPacingThread();
   void ReleaseTransitionBitmaps();
+  // Where Paint draws ScreenBitmap in the client area (all of it is covered there); empty when
+  // there is no picture to draw.
+  Rect ScreenBitmapArea() const;
   bool AtEndValue() const { return progress_ == (reverse_ ? 0 : 100); }
   std::uint8_t StartValue() const { return reverse_ ? 100 : 0; }
 
@@ -224,6 +232,7 @@ class TTavrelscreen {
   bool screenCanvasLocked_ = false;
   bool backCanvasLocked_ = false;
   std::shared_ptr<TAnimateThread> animateThread_;
+  Bitmap pictureCopy_;  // OfferPictureCopy's, until Start takes it or Picture changes
 };
 
 }  // namespace tavrel

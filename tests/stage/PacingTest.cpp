@@ -68,6 +68,86 @@ TEST_F(Pacing, StartWithoutAPictureOrWhileBusyDoesNothing) {
   EXPECT_EQ(stage->StartBitmap.get(), start);
 }
 
+// StartBitmap is what the last paint left in BackBitmap where the picture will appear, and the
+// stage's colour where the paint did not reach (outside the client area, or no paint yet).
+TEST(PacingStart, StartBitmapIsCutFromTheLastPaintAndColouredBeyondIt) {
+  constexpr Colour kColour = 0x00102030;
+  struct Case {
+    const char* name;
+    std::int32_t pictureWidth, pictureHeight;
+    bool center, painted;
+  } cases[] = {
+      {"a smaller picture, centred", 20, 10, true, true},
+      {"a larger picture, centred", 60, 50, true, true},
+      {"a larger picture at the top left", 60, 50, false, true},
+      {"nothing painted yet", 20, 10, true, false},
+  };
+  for (const Case& c : cases) {
+    HeadlessWindow window(40, 30);
+    TTavrelscreen stage(&window);
+    stage.SetAutoSize(false);
+    stage.SetBounds(0, 0, 40, 30);
+    stage.SetColor(kColour);
+    stage.SetCenter(c.center);
+    if (c.painted) {
+      stage.BackBitmap = Bitmap(40, 30);
+      for (std::int32_t y = 0; y < 30; ++y)
+        for (std::int32_t x = 0; x < 40; ++x) stage.BackBitmap.setPixel(x, y, Colour(x) | Colour(y) << 8);
+    }
+    PictureHolder picture;
+    picture.SetGraphic(Bitmap(c.pictureWidth, c.pictureHeight, 0x00FFFFFF));
+    stage.SetPicture(&picture);
+    stage.SetManual(true);
+    stage.Start();
+    ASSERT_TRUE(stage.StartBitmap) << c.name;
+    const Bitmap& start = *stage.StartBitmap;
+    ASSERT_EQ(start.rect(), (Rect{0, 0, c.pictureWidth, c.pictureHeight})) << c.name;
+    for (std::int32_t y = 0; y < start.height(); ++y) {
+      for (std::int32_t x = 0; x < start.width(); ++x) {
+        const std::int32_t bx = x + stage.PictureRect.Left, by = y + stage.PictureRect.Top;
+        const bool shown = c.painted && bx >= 0 && bx < 40 && by >= 0 && by < 30;
+        ASSERT_EQ(start.pixel(x, y), shown ? Colour(bx) | Colour(by) << 8 : kColour)
+            << c.name << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// A copy of the picture made ahead is the transition's PictureBitmap, unless the picture changed
+// after it was offered or it does not fit the picture; then Start copies the picture itself. (The
+// copies offered here differ from the picture only to show which one the transition took.)
+TEST_F(Pacing, StartTakesTheCopyMadeAheadOnlyWhileItIsOfTheSamePicture) {
+  const Bitmap marked(40, 30, 0x00ABCDEF);
+  const Bitmap picture = stage->Picture().Graphic().clone();
+  stage->SetManual(true);
+
+  stage->OfferPictureCopy(marked.clone());
+  stage->Start();
+  EXPECT_EQ(*stage->PictureBitmap, marked);
+  stage->Stop();
+
+  stage->OfferPictureCopy(marked.clone());
+  stage->Start();  // the copy was taken by the transition before: this one was offered anew
+  EXPECT_EQ(*stage->PictureBitmap, marked);
+  stage->Stop();
+  stage->Start();  // nothing offered since
+  EXPECT_EQ(*stage->PictureBitmap, picture);
+  stage->Stop();
+
+  stage->OfferPictureCopy(marked.clone());
+  auto next = std::make_unique<PictureHolder>();
+  next->SetGraphic(picture.clone());
+  stage->SetPicture(next.get());
+  stage->Start();
+  EXPECT_EQ(*stage->PictureBitmap, picture);
+  stage->Stop();
+
+  stage->OfferPictureCopy(Bitmap(30, 40, 0x00ABCDEF));
+  stage->Start();
+  EXPECT_EQ(*stage->PictureBitmap, picture);
+  stage->Stop();
+}
+
 // Forward runs of the pacing thread: every step Delay apart, OnProgress per step, one OnComplete.
 struct ForwardCase {
   std::uint16_t step;

@@ -42,6 +42,21 @@ Bitmap::Bitmap(std::int32_t width, std::int32_t height, Colour fill) {
   for (std::int32_t y = 1; y < height; ++y) std::memcpy(row(y), row(0), stride_);
 }
 
+Bitmap Bitmap::forOverwrite(std::int32_t width, std::int32_t height) {
+  checkSize(width, height);
+  Bitmap b;
+  if (width == 0 || height == 0) return b;
+  b.width_ = width;
+  b.height_ = height;
+  b.stride_ = strideFor(width);
+  b.pixels_ = std::make_unique_for_overwrite<std::uint8_t[]>(b.byteSize());
+  const std::size_t used = std::size_t(width) * 3;
+  if (b.stride_ > used) {
+    for (std::int32_t y = 0; y < height; ++y) std::memset(b.row(y) + used, 0, b.stride_ - used);
+  }
+  return b;
+}
+
 Bitmap::Bitmap(Bitmap&& other) noexcept
     : width_(other.width_), height_(other.height_), stride_(other.stride_), pixels_(std::move(other.pixels_)) {
   other.width_ = other.height_ = 0;

@@ -35,6 +35,11 @@ class Bitmap {
   Bitmap& operator=(const Bitmap&) = delete;
   ~Bitmap() = default;
 
+  // A bitmap of the given size whose pixels are not set (the row padding is zero): for a
+  // caller that writes every pixel at once, so a large bitmap is not filled only to be
+  // overwritten.
+  static Bitmap forOverwrite(std::int32_t width, std::int32_t height);
+
   Bitmap clone() const;
 
   std::int32_t width() const { return width_; }

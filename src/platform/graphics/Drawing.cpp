@@ -223,6 +223,20 @@ void FillRect(Bitmap& target, const Rect& area, Colour colour) {
     std::memcpy(target.row(y) + std::size_t(a.Left) * 3, first, bytes);
 }
 
+void FillOutside(Bitmap& target, const Rect& area, const Rect& keep, Colour colour) {
+  const Rect a = area.intersected(target.rect());
+  const Rect k = keep.normalized().intersected(a);
+  if (k.isEmpty()) {
+    FillRect(target, a, colour);
+    return;
+  }
+  // The bands above and below `keep` span the whole width; those beside it only its rows.
+  FillRect(target, {a.Left, a.Top, a.Right, k.Top}, colour);
+  FillRect(target, {a.Left, k.Bottom, a.Right, a.Bottom}, colour);
+  FillRect(target, {a.Left, k.Top, k.Left, k.Bottom}, colour);
+  FillRect(target, {k.Right, k.Top, a.Right, k.Bottom}, colour);
+}
+
 void DrawTiled(Bitmap& target, const Rect& area, const Bitmap& tile) {
   if (tile.isEmpty()) return;
   const std::int32_t rows = (area.Bottom - area.Top) / tile.height() + 1;

@@ -37,6 +37,10 @@ inline void StretchDraw(Bitmap& target, const Rect& to, const Bitmap& source) {
 // Fills `area` (clipped to `target`) with `colour`.
 void FillRect(Bitmap& target, const Rect& area, Colour colour);
 
+// Fills the part of `area` (clipped to `target`) that lies outside `keep`: for an image whose
+// `keep` part is drawn over right after, so those pixels are not written twice.
+void FillOutside(Bitmap& target, const Rect& area, const Rect& keep, Colour colour);
+
 // Covers `area` with copies of `tile` laid from its top-left corner: (height ÷ tile height + 1)
 // rows and (width ÷ tile width + 1) columns; the last row and column may reach past `area`
 // (they are clipped to `target` only, as a plain draw would be).

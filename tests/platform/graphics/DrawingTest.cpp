@@ -2,6 +2,8 @@
 // centres, mirroring by reversed rectangles, clipping, fills, tiles and the transparent copy.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/graphics/Drawing.h"
 
 namespace tavrel {
@@ -99,6 +101,47 @@ TEST(Drawing, FillDrawTiledAndTransparentCopyClipToTheTarget) {
   StretchCopy(target, {0, 0, 5, 5}, empty, {0, 0, 5, 5});
   DrawAt(target, tile, {-100, -100});
   EXPECT_EQ(target.pixel(0, 0), 0u);
+}
+
+TEST(FillOutside, FillsTheAreaAroundTheKeptRectangleAndNothingElse) {
+  constexpr Colour kOld = 0x00010203, kFill = 0x00A0B0C0;
+  struct Case {
+    const char* name;
+    Rect area, keep;
+  } cases[] = {
+      {"kept inside", {1, 1, 9, 7}, {3, 2, 6, 5}},
+      {"kept over an edge", {1, 1, 9, 7}, {-2, 4, 4, 12}},
+      {"kept beside the area", {1, 1, 5, 5}, {6, 0, 9, 8}},
+      {"kept all of it", {2, 2, 6, 6}, {0, 0, 10, 8}},
+      {"nothing kept", {0, 0, 10, 8}, {}},
+      {"kept reversed", {0, 0, 10, 8}, {7, 6, 2, 1}},
+      {"area past the target", {-3, -3, 20, 20}, {4, 3, 5, 4}},
+  };
+  for (const Case& c : cases) {
+    Bitmap target(10, 8, kOld);
+    FillOutside(target, c.area, c.keep, kFill);
+    const Rect keep = c.keep.normalized();
+    for (std::int32_t y = 0; y < 8; ++y) {
+      for (std::int32_t x = 0; x < 10; ++x) {
+        const bool inArea = x >= c.area.Left && x < c.area.Right && y >= c.area.Top && y < c.area.Bottom;
+        const bool kept = x >= keep.Left && x < keep.Right && y >= keep.Top && y < keep.Bottom;
+        ASSERT_EQ(target.pixel(x, y), inArea && !kept ? kFill : kOld) << c.name << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Bitmap, ABitmapForOverwriteHasZeroPaddingAndTheSizeLimitsOfAnyOther) {
+  // 5 pixels are 15 bytes of a 16-byte row: once every pixel is written, the bytes are those of
+  // a bitmap filled from the start.
+  Bitmap written = Bitmap::forOverwrite(5, 3);
+  ASSERT_EQ(written.stride(), 16u);
+  FillRect(written, written.rect(), 0x00123456);
+  const Bitmap filled(5, 3, 0x00123456);
+  EXPECT_EQ(std::memcmp(written.data(), filled.data(), filled.byteSize()), 0);
+  EXPECT_TRUE(Bitmap::forOverwrite(0, 7).isEmpty());
+  EXPECT_THROW(Bitmap::forOverwrite(-1, 2), BitmapSizeError);
+  EXPECT_THROW(Bitmap::forOverwrite(Bitmap::MaxSide + 1, 1), BitmapSizeError);
 }
 
 }  // namespace
