@@ -6,8 +6,9 @@
 // does) on a headless stage of WIDTHxHEIGHT with the real clock and the real threads, and prints,
 // for every transition after the first, the milliseconds between the end of its interval (the
 // previous transition's end plus ImageInterval) and its first frame, and the part of that after
-// the slide timer's tick (taking the picture over, the first frame). With --at-tick the pictures
-// are prepared when their tick comes instead of while the previous one is on screen.
+// the slide timer's tick (taking the picture over, the first frame); last a summary with the
+// average, the worst and the median. With --at-tick the pictures are prepared when their tick
+// comes instead of while the previous one is on screen.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -77,7 +78,14 @@ int main(int argc, char** argv) {
     sum += lateness[i];
   }
   if (!lateness.empty()) {
-    std::printf("late by %.1f ms on average, %.1f ms at worst (%s)\n", sum / double(lateness.size()), worst,
+    // On a loaded machine a few transitions wait for a core (or for a preparation that got none);
+    // the median tells the usual case, and its part after the tick the show's own work.
+    const auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    std::printf("late by %.1f ms on average, %.1f ms at worst, median %.1f ms of which %.1f ms after the tick (%s)\n",
+                sum / double(lateness.size()), worst, median(lateness), median(fromTick),
                 atTick ? "prepared at the tick" : "prepared ahead");
   }
   return 0;
