@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/graphics/Drawing.h"
 #include "stage/ScrambledPicture.h"
 
 namespace tavrel {
@@ -44,9 +45,17 @@ PreparedPicture& PreparingThread::Result() {
 }
 
 void PreparingThread::Execute() {
+  Bitmap copy = std::move(request_.CopyInto);
   result_ = PreparePicture(std::move(request_));
   try {
-    if (!result_.Picture.isEmpty()) result_.PictureCopy = result_.Picture.clone();
+    const Bitmap& picture = result_.Picture;
+    if (picture.isEmpty()) return;
+    if (copy.width() == picture.width() && copy.height() == picture.height()) {
+      CopyWhole(copy, picture);
+    } else {
+      copy = picture.clone();
+    }
+    result_.PictureCopy = std::move(copy);
   } catch (...) {
     // No memory for the copy: the transition's start makes it, as without a thread.
   }

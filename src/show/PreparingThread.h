@@ -33,6 +33,9 @@ struct PreparationRequest {
   std::string TempImageFile;
   PreparationStage Stage;  // the stage's preparation fields, with the caption for this picture
   std::uint32_t RandomState = 0;
+  // Memory the preparing thread may copy the prepared picture into (PreparedPicture::PictureCopy)
+  // when it has the picture's size: the stage's spare bitmap. Empty: the copy takes new memory.
+  Bitmap CopyInto;
   // Called on the preparing thread before the file is read (tests slow it down in virtual time).
   std::function<void(const std::string& fileName)> BeforeReading;
 };

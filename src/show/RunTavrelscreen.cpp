@@ -233,6 +233,9 @@ void TRunTavrelscreen::BeginPreparing(Choice& choice, bool onThread) {
     return;
   }
   choice.Request.reset();
+  // The last transition's picture memory is reused for the copy the thread makes: copies made on
+  // the thread would otherwise pile up in the thread's own part of the heap.
+  request.CopyInto = stage_->TakeSpareBitmap();
   choice.Preparing = std::make_unique<PreparingThread>(app_, std::move(request));
   choice.Preparing->OnTerminate = [this, alive = std::weak_ptr<bool>(alive_)](Thread&) {
     // Posted, not run here: the end handler may run while the tick waits for this thread.

@@ -105,6 +105,7 @@ void TTavrelscreen::PrepareTransition() {
 }
 
 void TTavrelscreen::ReleaseTransitionBitmaps() {
+  if (PictureBitmap) spareBitmap_ = std::move(*PictureBitmap);
   PictureBitmap.reset();
   StartBitmap.reset();
 }

@@ -162,6 +162,9 @@ class TTavrelscreen {
   // copying a 4K picture at the moment the transition should begin. The caller vouches that it
   // equals the graphic; any change of Picture forgets it.
   void OfferPictureCopy(Bitmap copy);
+  // The pixels of the last transition's PictureBitmap, kept when it ended, so that the next
+  // picture's copy can be written into them instead of into new memory; empty when there are none.
+  Bitmap TakeSpareBitmap() { return std::move(spareBitmap_); }
   void Stop();
   // Asks the window to repaint the stage's rectangle / to paint the invalid area now.
   void Invalidate();
@@ -233,6 +236,7 @@ class TTavrelscreen {
   bool backCanvasLocked_ = false;
   std::shared_ptr<TAnimateThread> animateThread_;
   Bitmap pictureCopy_;  // OfferPictureCopy's, until Start takes it or Picture changes
+  Bitmap spareBitmap_;  // the last PictureBitmap's pixels, for TakeSpareBitmap
 };
 
 }  // namespace tavrel

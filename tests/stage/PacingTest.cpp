@@ -116,7 +116,7 @@ TEST(PacingStart, StartBitmapIsCutFromTheLastPaintAndColouredBeyondIt) {
 // A copy of the picture made ahead is the transition's PictureBitmap, unless the picture changed
 // after it was offered or it does not fit the picture; then Start copies the picture itself. (The
 // copies offered here differ from the picture only to show which one the transition took.)
-TEST_F(Pacing, StartTakesTheCopyMadeAheadOnlyWhileItIsOfTheSamePicture) {
+TEST_F(Pacing, StartTakesTheCopyMadeAheadOnlyWhileItIsOfTheSamePictureAndKeepsItsMemoryAfter) {
   const Bitmap marked(40, 30, 0x00ABCDEF);
   const Bitmap picture = stage->Picture().Graphic().clone();
   stage->SetManual(true);
@@ -146,6 +146,10 @@ TEST_F(Pacing, StartTakesTheCopyMadeAheadOnlyWhileItIsOfTheSamePicture) {
   stage->Start();
   EXPECT_EQ(*stage->PictureBitmap, picture);
   stage->Stop();
+
+  // The ended transition's picture memory is kept once, for the next copy to be made into.
+  EXPECT_EQ(stage->TakeSpareBitmap().rect(), picture.rect());
+  EXPECT_TRUE(stage->TakeSpareBitmap().isEmpty());
 }
 
 // Forward runs of the pacing thread: every step Delay apart, OnProgress per step, one OnComplete.
