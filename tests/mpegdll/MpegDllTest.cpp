@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "support/MpegDllEntries.h"
 #include "support/TestAudio.h"
 #include "music/MPEGLibrary.h"
 
@@ -22,57 +23,7 @@ namespace {
 
 using namespace mpeg;
 
-struct Library {
-  Library() {
-    handle = dlopen(TAVREL_LIB_DIR "/libmpegdll.so", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw std::runtime_error(dlerror());
-    Get(init, "init");
-    Get(deinit, "deinit");
-    Get(Open, "Open");
-    Get(Pause, "Pause");
-    Get(Restart, "Restart");
-    Get(Stop, "Stop");
-    Get(SetPriority, "SetPriority");
-    Get(SetOutputDevice, "SetOutputDevice");
-    Get(Play, "Play");
-    Get(Close, "Close");
-    Get(GetFrequency, "GetFrequency");
-    Get(GetBitrate, "GetBitrate");
-    Get(GetLayer, "GetLayer");
-    Get(GetPlayerMode, "GetPlayerMode");
-    Get(GetCurrentPos, "GetCurrentPos");
-    Get(GetLength, "GetLength");
-    Get(ResetPlayerMode, "ResetPlayerMode");
-    Get(Seek, "Seek");
-    Get(LastError, "LastError");
-  }
-  ~Library() { dlclose(handle); }
-  template <typename F>
-  void Get(F& slot, const char* name) {
-    slot = reinterpret_cast<F>(dlsym(handle, name));
-    if (!slot) throw std::runtime_error(std::string("missing export ") + name);
-  }
-  void* handle;
-  InitProc init;
-  DeinitProc deinit;
-  OpenProc Open;
-  PauseProc Pause;
-  RestartProc Restart;
-  StopProc Stop;
-  SetPriorityProc SetPriority;
-  SetOutputDeviceProc SetOutputDevice;
-  PlayProc Play;
-  CloseProc Close;
-  GetFrequencyProc GetFrequency;
-  GetBitrateProc GetBitrate;
-  GetLayerProc GetLayer;
-  GetPlayerModeProc GetPlayerMode;
-  GetCurrentPosProc GetCurrentPos;
-  GetLengthProc GetLength;
-  ResetPlayerModeProc ResetPlayerMode;
-  SeekProc Seek;
-  LastErrorProc LastError;
-};
+using Library = test::MpegDllEntries;
 
 // Waits (really) for the end flag; a generous guard against a hang, not a measure of speed.
 bool WaitForEnd(const std::uint8_t& flag) {
@@ -93,10 +44,7 @@ bool ThreadSleeps(long tid) {
   return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
 }
 
-std::int32_t OpenFile(Library& lib, const std::string& name) {
-  lib.Open(name.c_str(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  return lib.LastError();
-}
+std::int32_t OpenFile(Library& lib, const std::string& name) { return lib.OpenFile(name); }
 
 class MpegDllTest : public ::testing::Test {
  protected:
