@@ -99,7 +99,7 @@ TEST_F(MpegDllWindows, DecodesToTheExactPcmLengthThroughThePcmFileDevice) {
   }
 }
 
-TEST_F(MpegDllWindows, StartAndEndPositionsAndRestartCutTheSamples) {
+TEST_F(MpegDllWindows, StartAndEndPositionsCutTheSamples) {
   const std::string pcm = folder / "out.pcm";
   ASSERT_EQ(lib.OpenFile(Fixture("tone-44100-stereo-0.2s.mp3")), ErrorNone);
   lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
@@ -109,11 +109,17 @@ TEST_F(MpegDllWindows, StartAndEndPositionsAndRestartCutTheSamples) {
   lib.Stop();
   EXPECT_EQ(FileSize(pcm), 4410u * 4);
   ended = 0;
-  lib.Restart();  // from the beginning: the whole tone
+  lib.Restart();  // the same part again
   ASSERT_EQ(lib.LastError(), ErrorNone);
   ASSERT_TRUE(WaitForEnd(ended));
   lib.Close();
-  EXPECT_EQ(FileSize(pcm), 8820u * 4);
+  EXPECT_EQ(FileSize(pcm), 4410u * 4);
+  ASSERT_EQ(lib.OpenFile(Fixture("tone-44100-stereo-0.2s.mp3")), ErrorNone);
+  ended = 0;
+  ASSERT_EQ(lib.Play(100, 0, &ended), 0);  // to the end
+  ASSERT_TRUE(WaitForEnd(ended));
+  lib.Close();
+  EXPECT_EQ(FileSize(pcm), 4410u * 4);
 }
 
 TEST_F(MpegDllWindows, BadInputAndMissingOutputReportTheirCodes) {
