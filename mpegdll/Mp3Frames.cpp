@@ -37,9 +37,7 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 
 // Where "Xing" or "Info" stands in a frame, if the frame is long enough to hold the tag's
 // fixed part.
-std::size_t InfoTagOffset(const Mp3FrameHeader& header) {
-  return 4 + (header.crc ? 2 : 0) + SideInfoBytes(header);
-}
+std::size_t InfoTagOffset(const Mp3FrameHeader& header) { return 4 + (header.crc ? 2 : 0) + SideInfoBytes(header); }
 
 bool SameStream(const Mp3FrameHeader& a, const Mp3FrameHeader& b) {
   return a.version == b.version && a.layer == b.layer && a.sampleRate == b.sampleRate;

@@ -45,11 +45,11 @@ std::optional<EncoderTrim> ReadEncoderTrim(const unsigned char* frame, const Mp3
 
 // The audio frames of a whole stream.
 struct Mp3Stream {
-  Mp3FrameHeader first;                // the first audio frame: format and bit rate
-  std::vector<std::size_t> offsets;    // where each audio frame starts
-  std::vector<std::size_t> sizes;      // and its length in bytes
-  std::int64_t skipSamples = 0;        // decoded samples to drop before the music begins
-  std::int64_t lengthSamples = 0;      // samples of music from there on
+  Mp3FrameHeader first;              // the first audio frame: format and bit rate
+  std::vector<std::size_t> offsets;  // where each audio frame starts
+  std::vector<std::size_t> sizes;    // and its length in bytes
+  std::int64_t skipSamples = 0;      // decoded samples to drop before the music begins
+  std::int64_t lengthSamples = 0;    // samples of music from there on
 };
 
 // Finds the audio frames of `data`: frames of the first one's version, layer and sample rate,

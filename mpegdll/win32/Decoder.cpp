@@ -88,10 +88,10 @@ struct Decoder::State {
   void* context = nullptr;
 
   HACMSTREAM codec = nullptr;
-  bool begun = false;          // the codec has been told where the stream starts
-  std::size_t nextFrame = 0;   // the next frame to hand to the codec
-  std::int64_t decoded = 0;    // samples the codec gave since the stream's first frame
-  std::int64_t keepFrom = 0;   // the first decoded sample to keep
+  bool begun = false;                  // the codec has been told where the stream starts
+  std::size_t nextFrame = 0;           // the next frame to hand to the codec
+  std::int64_t decoded = 0;            // samples the codec gave since the stream's first frame
+  std::int64_t keepFrom = 0;           // the first decoded sample to keep
   std::vector<unsigned char> pending;  // decoded, kept, not read yet
   std::size_t pendingAt = 0;
   std::vector<unsigned char> source, target;

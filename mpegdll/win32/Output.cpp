@@ -45,8 +45,8 @@ struct Output::State {
     bytesPerSecond = format.nAvgBytesPerSec;
     if (!done) done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!done) return false;
-    const MMRESULT opened = waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(done), 0,
-                                        CALLBACK_EVENT);
+    const MMRESULT opened =
+        waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(done), 0, CALLBACK_EVENT);
     if (opened != MMSYSERR_NOERROR) {
       device = nullptr;
       return false;
@@ -126,7 +126,8 @@ bool Output::Write(const unsigned char* data, std::size_t bytes) {
   }
   if (!s.device) return false;
   WAVEHDR& header = s.headers[s.next];
-  if (!s.WaitFor(header, kBuffers * 1000 * static_cast<DWORD>(header.dwBufferLength) / (s.bytesPerSecond | 1) + kGraceMs))
+  if (!s.WaitFor(header,
+                 kBuffers * 1000 * static_cast<DWORD>(header.dwBufferLength) / (s.bytesPerSecond | 1) + kGraceMs))
     return false;
   s.Release(header);
   std::vector<char>& buffer = s.buffers[s.next];

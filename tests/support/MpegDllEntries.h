@@ -8,6 +8,7 @@
 
 #include "music/MPEGLibrary.h"
 #include "platform/system/Library.h"
+#include "support/MpegDllMemoryStream.h"
 
 namespace tavrel::test {
 
@@ -55,6 +56,13 @@ struct MpegDllEntries {
   // File mode Open; the call's error code.
   std::int32_t OpenFile(const std::string& name) {
     Open(name.c_str(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return LastError();
+  }
+
+  // Stream mode Open, reading `stream` through its callbacks; the call's error code.
+  std::int32_t OpenStream(MemoryStream& stream) {
+    Open(nullptr, 1, &MemoryStream::OpenCb, &MemoryStream::CloseCb, &MemoryStream::RestartCb, &MemoryStream::ReadCb,
+         &MemoryStream::SeekCb, &MemoryStream::SizeCb, &stream);
     return LastError();
   }
 

@@ -32,8 +32,8 @@ class MciMediaControl final : public MediaControl {
     }();
     if (!windowClass) throw MediaControlError("the media control's window class cannot be registered");
     // A message-only window: never seen, it only receives the notices.
-    window_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
-                              this);
+    window_ =
+        CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
     if (!window_) throw MediaControlError("the media control's window cannot be made");
     static unsigned next = 0;
     alias_ = L"tavrel_music_" + std::to_wstring(++next);

@@ -66,10 +66,13 @@ TEST_F(MpegDllWindows, ExportsExactlyTheNineteenNames) {
   std::size_t unnamed = 0;
   std::vector<std::string> names = ExportNames(lib.handle, unnamed);
   std::sort(names.begin(), names.end());
-  const std::vector<std::string> expected = {
-      "Close",         "GetBitrate", "GetCurrentPos", "GetFrequency",    "GetLayer", "GetLength", "GetPlayerMode",
-      "LastError",     "Open",       "Pause",         "Play",            "ResetPlayerMode", "Restart",  "Seek",
-      "SetOutputDevice", "SetPriority", "Stop",       "deinit",          "init"};
+  const std::vector<std::string> expected = {"Close",         "GetBitrate", "GetCurrentPos",
+                                             "GetFrequency",  "GetLayer",   "GetLength",
+                                             "GetPlayerMode", "LastError",  "Open",
+                                             "Pause",         "Play",       "ResetPlayerMode",
+                                             "Restart",       "Seek",       "SetOutputDevice",
+                                             "SetPriority",   "Stop",       "deinit",
+                                             "init"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(unnamed, 0u) << "exports without a name";
 }
@@ -120,6 +123,37 @@ TEST_F(MpegDllWindows, StartAndEndPositionsCutTheSamples) {
   ASSERT_TRUE(WaitForEnd(ended));
   lib.Close();
   EXPECT_EQ(FileSize(pcm), 4410u * 4);
+}
+
+// The stream is read whole through the callbacks at Open; a restart, also of a stream the host
+// cannot seek, starts over from memory.
+TEST_F(MpegDllWindows, StreamModeReadsThroughTheCallbacks) {
+  std::ifstream in(Fixture("tone-44100-stereo-0.2s.mp3"), std::ios::binary);
+  const std::vector<char> mp3{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (bool nonSeekable : {false, true}) {
+    SCOPED_TRACE(nonSeekable ? "non-seekable" : "seekable");
+    test::MemoryStream stream;
+    stream.bytes = mp3;
+    stream.nonSeekable = nonSeekable;
+    ASSERT_EQ(lib.OpenStream(stream), ErrorNone);
+    EXPECT_TRUE(stream.opened);
+    EXPECT_EQ(lib.GetLength(), 200);
+    const std::string pcm = folder / "stream.pcm";
+    lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
+    std::uint8_t ended = 0;
+    ASSERT_EQ(lib.Play(0, 0, &ended), 0);
+    ASSERT_TRUE(WaitForEnd(ended));
+    EXPECT_EQ(FileSize(pcm), 8820u * 4);
+    ended = 0;
+    lib.Restart();
+    EXPECT_EQ(lib.LastError(), ErrorNone);
+    ASSERT_TRUE(WaitForEnd(ended));
+    lib.Seek(100);
+    EXPECT_EQ(lib.LastError(), nonSeekable ? ErrorNonSeekable : ErrorNone);
+    lib.Close();
+    EXPECT_EQ(FileSize(pcm), 8820u * 4);
+    EXPECT_TRUE(stream.closed);
+  }
 }
 
 TEST_F(MpegDllWindows, BadInputAndMissingOutputReportTheirCodes) {
