@@ -67,5 +67,4 @@ struct MemoryStream {
   }
 };
 
-
 }  // namespace tavrel::test
