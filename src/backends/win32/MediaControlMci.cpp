@@ -100,9 +100,12 @@ class MciMediaControl final : public MediaControl {
 
   // A notice of the device's play command. A track that played to its end, or that the device
   // could not go on with, moves the playlist on; the notices that our own stop, close or new play
-  // cause (aborted, superseded) do not, nor a notice of a device closed since.
+  // cause (aborted, superseded) do not, nor a notice of a device closed since. Some devices (Wine's
+  // for the media framework, which plays MP3) send 0 for their device: the window is this
+  // control's alone, so such a notice is taken as the open device's.
   void Notified(WPARAM outcome, LPARAM device) {
-    if (!device_ || static_cast<MCIDEVICEID>(device) != device_) return;
+    const auto from = static_cast<MCIDEVICEID>(device);
+    if (!device_ || (from != device_ && from != 0)) return;
     if (outcome != MCI_NOTIFY_SUCCESSFUL && outcome != MCI_NOTIFY_FAILURE) return;
     if (!playing_) return;
     playing_ = false;

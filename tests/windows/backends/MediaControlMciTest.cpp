@@ -44,17 +44,24 @@ class MediaControlMci : public ::testing::Test {
   int notices = 0;
 };
 
+// WAV through the wave audio device, MP3 through the media framework's device.
 TEST_F(MediaControlMci, TrackPlayedToItsEndNotifiesThroughTheLoop) {
-  control->SetFileName(Fixture("beep-0.2s.wav"));
-  control->Open();
-  control->Play();
-  EXPECT_EQ(notices, 0) << "the notice comes through the loop, not from Play";
-  ASSERT_TRUE(LoopUntil([&] { return notices > 0; }));
-  EXPECT_FALSE(control->Playing());
-  // Played again from the beginning, it notifies again.
-  control->Play();
-  ASSERT_TRUE(LoopUntil([&] { return notices > 1; }));
-  control->Close();
+  for (const char* name : {"beep-0.2s.wav", "tone-44100-stereo-0.2s.mp3"}) {
+    SCOPED_TRACE(name);
+    notices = 0;
+    control->SetFileName(Fixture(name));
+    control->Open();
+    control->Play();
+    EXPECT_EQ(notices, 0) << "the notice comes through the loop, not from Play";
+    ASSERT_TRUE(LoopUntil([&] { return notices > 0; }));
+    EXPECT_FALSE(control->Playing());
+    // Opened and played again, as the playlist plays one track twice, it notifies again.
+    control->Close();
+    control->Open();
+    control->Play();
+    ASSERT_TRUE(LoopUntil([&] { return notices > 1; }));
+    control->Close();
+  }
 }
 
 // MCI delivers its notices in order: the stopped track's notice, had there been one, comes before

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The show plays its music from track to track. The first track, half a second of silence as MP3,
 # plays through mpegdll.dll beside the saver; its end moves the playlist on to the second, a tone,
-# as WAV through the system's MCI, then (second run) as MP3 through mpegdll.dll again. Wine's ALSA
+# as WAV through the system's MCI, then (second run) as MP3 through mpegdll.dll again. With
+# MediaPlayerMp3 on (third run) both MP3 tracks play through MCI, the first one's end notice
+# moving the playlist on. Wine's ALSA
 # driver is the sound card here, writing into a file (an ALSA configuration in a home folder of
 # the test's own), so what reaches the sound card can be read back: the tone's samples in it show
 # that the first track played to its end and the second one started. A key ends the show.
@@ -38,7 +40,7 @@ RandomImage=0
 PlayMusic=1
 RandomMusic=0
 LoopMusic=0
-MediaPlayerMp3=0
+MediaPlayerMp3=$2
 KeyboardPress=1
 [Caption]
 ForceHide=1
@@ -54,12 +56,13 @@ S
 # Not silence: some sample byte that reached the sound card is not zero.
 heard() { [[ -s $AUDIO && -n $(od -An -tx1 -N 400000 "$AUDIO" | tr -d ' 0\n*') ]]; }
 
-for second in tone.wav tone.mp3; do
+for run in "tone.wav 0" "tone.mp3 0" "tone.mp3 1"; do
+  read -r second mcimp3 <<<"$run"
   rm -f "$AUDIO"
-  music_settings "$second"
+  music_settings "$second" "$mcimp3"
   start_saver /s
   wait_for_show
-  eventually 30 heard || fail "the second track ($second) never reached the sound card"
+  eventually 30 heard || fail "the second track ($second, MediaPlayerMp3=$mcimp3) never reached the sound card"
   press a
   ends_within 10
 done
