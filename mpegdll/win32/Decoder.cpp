@@ -163,7 +163,7 @@ struct Decoder::State {
       acmStreamUnprepareHeader(codec, &header, 0);
       if (converted != MMSYSERR_NOERROR) return false;
       Keep(target.data(), gave / format.FrameBytes());
-      if (took == 0 && gave == 0) break;  // the codec keeps the rest for the frames to come
+      if (took == 0 && gave == 0) break;  // a codec that takes no more: the batch's rest is passed over
       used += took;
     }
     return true;

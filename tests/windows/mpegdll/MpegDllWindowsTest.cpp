@@ -156,6 +156,26 @@ TEST_F(MpegDllWindows, StreamModeReadsThroughTheCallbacks) {
   }
 }
 
+TEST_F(MpegDllWindows, DamagedStreamsPlayWhatTheyCanAndEnd) {
+  std::ifstream in(Fixture("tone-44100-stereo-0.2s.mp3"), std::ios::binary);
+  const std::string mp3{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string corrupt = mp3;
+  for (std::size_t i = corrupt.size() / 3; i < corrupt.size() * 2 / 3; ++i) corrupt[i] = static_cast<char>(i * 37);
+  for (const auto& [name, content] :
+       {std::pair{"truncated.mp3", mp3.substr(0, mp3.size() / 2)}, std::pair{"corrupt.mp3", corrupt}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(lib.OpenFile(folder.Write(name, content)), ErrorNone);
+    const std::string pcm = folder / "out.pcm";
+    lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
+    std::uint8_t ended = 0;
+    ASSERT_EQ(lib.Play(0, 0, &ended), 0);
+    ASSERT_TRUE(WaitForEnd(ended));
+    lib.Close();
+    EXPECT_LE(FileSize(pcm), 8820u * 4);
+    EXPECT_EQ(FileSize(pcm) % 4, 0u);
+  }
+}
+
 TEST_F(MpegDllWindows, BadInputAndMissingOutputReportTheirCodes) {
   const std::string text = folder.Write("notes.mp3", std::string(4000, 'x'));
   const std::string empty = folder.Write("empty.mp3", "");
