@@ -40,6 +40,8 @@ constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kTitleBandColour = RGB(64, 128, 128);  // 8421440
 constexpr RECT kTitleBand{22, 21, 22 + 396, 21 + 51};
 constexpr int kCreditGap = 3;  // between "- Powered by" and the maker's address
+// Room beyond the measured text: a static control keeps a little of its width for itself.
+constexpr int kCreditSlack = 8;
 
 int IndexOf(auto value) { return static_cast<int>(value); }
 
@@ -334,7 +336,7 @@ void Win32ConfigFormView::FitCreditLine() {
     DrawTextW(dc, text, length, &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, was);
     ReleaseDC(label, dc);
-    return static_cast<int>(size.right - size.left) + kCreditGap;
+    return static_cast<int>(size.right - size.left) + kCreditSlack;
   };
   const RECT poweredPlace = placeOf(powered);
   const RECT makerPlace = placeOf(maker);
