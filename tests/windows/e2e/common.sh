@@ -110,6 +110,9 @@ dialog_up_or_saver_ended() {
 }
 
 start_dialog() {
+  # A dialog left open by an earlier start would hold the single-instance lock and be taken for
+  # this one's.
+  ! window_named '^Lumavue Setting$' >/dev/null || fail "a settings dialog is open before the start"
   start_saver "$@"
   eventually 30 dialog_up_or_saver_ended || true
   [[ -n $WIN ]] || { still_running && fail "no dialog within 30 s"; fail "the saver ended without a dialog"; }

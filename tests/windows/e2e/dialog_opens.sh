@@ -26,6 +26,8 @@ title_band_drawn() {
     [[ $(pixel_of "$WORK/dialog.png" 22 45) == "64,128,128" && $(pixel_of "$WORK/dialog.png" 100 21) == "64,128,128" ]]
 }
 
+# The pointer out of the dialog's way, so that no control shows it hovering in the picture.
+xdotool mousemove 0 0
 for args in "/c" "" "-C" "/c:1234" "/p:1234" "/a"; do
   # shellcheck disable=SC2086  # an empty $args stands for no argument at all
   start_dialog $args
