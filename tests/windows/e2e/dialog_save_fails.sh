@@ -9,12 +9,24 @@ start_dialog /c
 press Return
 MESSAGE=$(wait_for_window '^Settings not saved$' 20) || fail "no message about the failed save"
 still_running || fail "the saver ended after the failed save"
-xdotool windowfocus --sync "$MESSAGE" key Return
+# Under Wine the first key after a modal window opens or closes can be lost while the focus moves
+# between windows, so a key is sent again until it has acted. Esc only closes: on the message it
+# is OK, on the dialog it is Cancel.
 message_gone() { ! window_named '^Settings not saved$' >/dev/null; }
-eventually 20 message_gone || fail "the message did not close"
+close_message() {
+  message_gone && return 0
+  xdotool windowfocus --sync "$MESSAGE" key Escape 2>/dev/null || true
+  eventually 5 message_gone
+}
+eventually 30 close_message || fail "the message did not close"
 window_named '^Lumavue Setting$' >/dev/null || fail "the dialog closed after the failed save"
-press Escape
-ends_within 20
+cancel_dialog() {
+  still_running || return 0
+  press Escape 2>/dev/null || true
+  eventually 5 process_gone "$APP"
+}
+eventually 30 cancel_dialog || fail "Esc did not close the dialog"
+ends_within 5
 [[ -d $SAVER/Holiday.002 && -z $(ls -A "$SAVER/Holiday.002") ]] || fail "the folder in the settings file's place changed"
 [[ $(ls -A "$SAVER" | grep -c '\.new-') -eq 0 ]] || fail "the failed save left a new file behind: $(ls -A "$SAVER")"
 echo "PASS windows dialog_save_fails"
