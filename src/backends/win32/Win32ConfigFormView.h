@@ -10,7 +10,7 @@
 //
 // The pages of the page control are child windows above it, one for each page; only the selected
 // page's window is shown. Controls on a page talk to the page window, which hands their
-// notifications on to the dialog.
+// notifications on to the dialog. The form is built in Win32ConfigFormBuild.cpp.
 #pragma once
 
 #include <windows.h>

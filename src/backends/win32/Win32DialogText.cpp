@@ -43,4 +43,6 @@ std::wstring LabelWide(std::string_view bytes) { return WideOf(LabelText(bytes))
 
 std::wstring ReadmeWide(std::string_view bytes) { return WideOf(ReadmeText(bytes)); }
 
+std::wstring AsciiWide(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
 }  // namespace tavrel

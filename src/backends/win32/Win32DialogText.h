@@ -15,5 +15,7 @@ std::wstring WideOf(StoredText text);
 // shows them.
 std::wstring LabelWide(std::string_view bytes);
 std::wstring ReadmeWide(std::string_view bytes);
+// The form's own texts, which are ASCII.
+std::wstring AsciiWide(std::string_view ascii);
 
 }  // namespace tavrel
