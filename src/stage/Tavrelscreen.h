@@ -157,6 +157,7 @@ class TTavrelscreen {
   void ComposeFrame();
   // Begins a transition to the current Picture; Stop ends it at once without OnComplete.
   void Start();
+  void Stop();
   // A copy of Picture's graphic made ahead of Start (the show makes it on its preparing thread
   // while the previous picture is on screen): the next Start takes it as PictureBitmap instead of
   // copying a 4K picture at the moment the transition should begin. The caller vouches that it
@@ -165,7 +166,6 @@ class TTavrelscreen {
   // The pixels of the last transition's PictureBitmap, kept when it ended, so that the next
   // picture's copy can be written into them instead of into new memory; empty when there are none.
   Bitmap TakeSpareBitmap() { return std::move(spareBitmap_); }
-  void Stop();
   // Asks the window to repaint the stage's rectangle / to paint the invalid area now.
   void Invalidate();
   void Update();
