@@ -5,8 +5,12 @@
 #                                folder $SAVER with the program ($SAVER/tavrel), two pictures of
 #                                known colours (red.bmp, blue.bmp); the X helpers the build
 #                                made are in $TEST_HELPERS
+#   saver_setup                  the same without the display: the saver folder and a private
+#                                environment, for a test that starts its display its own way
 #   write_settings               the settings file $SAVER/tavrel.002 from standard input
 #   start_saver ARGS...          runs the saver in the background; $APP is its pid
+#   start_wayland_saver ARGS...  the same as a client of the Wayland compositor $WAYLAND_NAME
+#                                only (start_nested_wayland), with no X display named
 #   wait_for_show                waits for the full-screen window; $WIN is its id
 #   show_colour_at X Y           the colour "r,g,b" of one pixel of the whole screen
 #   eventually SECONDS CMD...    runs CMD until it succeeds
@@ -38,6 +42,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../shared/display.sh"
 
 
 show_setup() {
+  saver_setup
+  start_display
+}
+
+saver_setup() {
   [[ -x $TAVREL ]] || fail "no program at $TAVREL"
   [[ -x $TEST_HELPERS/host_window && -x $TEST_HELPERS/cursor_state && -x $TEST_HELPERS/window_ping ]] ||
     fail "the test helpers are not built in $TEST_HELPERS"
@@ -53,8 +62,6 @@ show_setup() {
   # Pictures as large as the screen, so they cover it whatever the fitting does.
   convert -size 1280x720 xc:'#ff0000' -type TrueColor BMP3:"$SAVER/red.bmp"
   convert -size 1280x720 xc:'#0000ff' -type TrueColor BMP3:"$SAVER/blue.bmp"
-
-  start_display
 }
 
 
@@ -91,6 +98,13 @@ S
 
 start_saver() {
   (cd "$SAVER" && exec ./tavrel "$@") >>"$WORK/saver.log" 2>&1 &
+  APP=$!
+  PIDS+=("$APP")
+}
+
+start_wayland_saver() {
+  (cd "$SAVER" && exec env -u DISPLAY WAYLAND_DISPLAY="${WAYLAND_NAME:?no Wayland compositor started}" ./tavrel "$@") \
+    >>"$WORK/saver.log" 2>&1 &
   APP=$!
   PIDS+=("$APP")
 }
