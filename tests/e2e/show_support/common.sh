@@ -22,6 +22,9 @@
 #                                is its id
 #   host_window_down             destroys that window
 #   host_origin                  where the host window lies on the screen now, as "X Y"
+#   host_row_shows COLOUR W H    the middle row of the host window of W x H shows COLOUR "r,g,b"
+#                                from side to side, 3 pixels in (a fitted picture may leave a
+#                                column at either edge, and rows above and below)
 #   stop_with SIGNAL             sends SIGNAL to the saver and waits until it is gone, with
 #                                status 0; $STOP_MS is how long that took (reported, never judged)
 #   lock_is_free                 no process holds the saver's single-instance lock
@@ -181,6 +184,13 @@ host_window_down() {
 }
 
 host_origin() { xwininfo -id "$HOST_WIN" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
+
+host_row_shows() {
+  local colour=$1 width=$2 height=$3 hx hy
+  read -r hx hy < <(host_origin)
+  screen_shows_all "$colour" $((hx + 3)) $((hy + height / 2)) $((hx + width / 2)) $((hy + height / 2)) \
+    $((hx + width - 4)) $((hy + height / 2))
+}
 
 stop_with() {
   local start now watchdog
