@@ -11,11 +11,11 @@ start_nested_wayland
 WIN=$WESTON_WIN
 red="255,0,0"
 
-# The pointer rests away from the points the first picture is checked at; the show's surface
-# appears under it.
-xdotool mousemove --sync 400 300
-
+# The pointer rests away from the points the first picture is checked at, and the show's surface
+# appears under it; then it moves onto the show. (Each move goes somewhere else: a --sync move to
+# where the pointer already is waits for a motion that never comes.)
 start_show() {
+  xdotool mousemove --sync 400 300
   start_wayland_saver /s
   wait_for_first_picture
   [[ -z $(xdotool search --name '^Screen Show$' 2>/dev/null) ]] || fail "the show opened an X window"
@@ -48,7 +48,7 @@ holds_for 1 still_running || fail "with ShowCursor on, the mouse ended the show"
 press b
 saver_ends
 
-# Mouse-move exit on: the seventh move of one burst ends the show.
+# Mouse-move exit on: seven moves in one burst end the show.
 settings_with 1 0 0 0 0
 start_show
 xdotool mousemove 500 400 mousemove 510 410 mousemove 520 420 mousemove 530 430 mousemove 540 440 \
