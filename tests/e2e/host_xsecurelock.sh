@@ -6,7 +6,7 @@
 # saver is gone.
 source "$(dirname "$0")/show_support/common.sh"
 command -v xsecurelock >/dev/null || fail "xsecurelock is not installed (scripts/install-deps installs it)"
-saver_setup
+saver_folder_setup
 # The locker takes the keyboard and the pointer itself: no window manager is needed, nor wanted.
 take_display
 settings_with 0 0 0 0 0 30

@@ -4,7 +4,7 @@
 # is hidden over the show unless ShowCursor is on, and the input the settings allow ends it.
 source "$(dirname "$0")/show_support/common.sh"
 command -v weston >/dev/null || fail "weston is not installed (scripts/install-deps installs it)"
-saver_setup
+saver_folder_setup
 take_display
 start_nested_wayland
 # Keys sent to weston's window reach the Wayland surface in focus: the show's, once it is up.

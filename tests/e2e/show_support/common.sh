@@ -5,7 +5,7 @@
 #                                folder $SAVER with the program ($SAVER/tavrel), two pictures of
 #                                known colours (red.bmp, blue.bmp); the X helpers the build
 #                                made are in $TEST_HELPERS
-#   saver_setup                  the same without the display: the saver folder and a private
+#   saver_folder_setup           the same without the display: the saver folder and a private
 #                                environment, for a test that starts its display its own way
 #   write_settings               the settings file $SAVER/tavrel.002 from standard input
 #   start_saver ARGS...          runs the saver in the background; $APP is its pid
@@ -45,11 +45,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../shared/display.sh"
 
 
 show_setup() {
-  saver_setup
+  saver_folder_setup
   start_display
 }
 
-saver_setup() {
+saver_folder_setup() {
   [[ -x $TAVREL ]] || fail "no program at $TAVREL"
   [[ -x $TEST_HELPERS/host_window && -x $TEST_HELPERS/cursor_state && -x $TEST_HELPERS/window_ping ]] ||
     fail "the test helpers are not built in $TEST_HELPERS"
