@@ -33,6 +33,9 @@ eventually 20 screen_shows_all "255,0,0" 0 0 640 360 1279 719 0 719 1279 0 || {
 screenshot xsecurelock_show
 
 # Unlocking needs the user's password (PAM); ending the locker ends its saver module the same way.
+# How long that takes is reported, never judged.
+ending=$(now_ms)
 stop_process "$LOCKER"
 eventually 10 saver_gone || { locker_log; fail "the saver was still running after xsecurelock ended"; }
+echo "the saver was gone $(($(now_ms) - ending)) ms after xsecurelock was told to end"
 echo "PASS host_xsecurelock"
