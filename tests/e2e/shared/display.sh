@@ -23,7 +23,7 @@
 #                                window manager
 #   screen_shows_all R,G,B X Y ...   one screenshot of the root has that colour at every point
 #   screen_shows_other R,G,B X Y ... one screenshot of the root has another colour at some point
-#   pointer_pixels X Y           points that a pointer drawn at X Y covers, whatever its theme
+#   pointer_pixels X Y           points that an arrow pointer drawn at X Y covers
 #   TEST_HELPERS                 the folder of the small X programs the build makes for the tests
 #                                ($BIN/../test-helpers when BIN, the build's bin folder, is set)
 
@@ -172,6 +172,6 @@ screen_shows_other() {
   return 1
 }
 
-# Three points of an arrow pointer's body just below and right of its tip at $1 $2: drawn by the
-# X server's or a compositor's default theme, an arrow covers them.
+# Three points of an arrow pointer's body just below and right of its tip at $1 $2, as a Wayland
+# compositor draws the pointer into its output (an X server's own pointer is in no screenshot).
 pointer_pixels() { echo "$1 $(($2 + 5)) $(($1 + 2)) $(($2 + 8)) $(($1 + 4)) $(($2 + 10))"; }
