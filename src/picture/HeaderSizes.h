@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "picture/PictureDecoders.h"
 
@@ -26,8 +27,26 @@ struct JpegSegment {
 // end, ends the walk.
 bool VisitJpegSegments(std::span<const std::uint8_t> file, const std::function<bool(const JpegSegment&)>& visit);
 
-// The frame header's (SOF0 to SOF15) width and height, as stored (before any Exif turn).
+// What a JPEG's frame header (SOF0 to SOF15) says.
+struct JpegFrameHeader {
+  PictureSize Size;  // as stored, before any Exif turn
+  bool Progressive = false;
+  struct Sampling {
+    int Horizontal = 1, Vertical = 1;
+  };
+  std::vector<Sampling> Components;
+};
+std::optional<JpegFrameHeader> ReadJpegFrameHeader(std::span<const std::uint8_t> file);
 std::optional<PictureSize> JpegFrameSize(std::span<const std::uint8_t> file);
+
+// The bytes a decoder keeps for a progressive picture's coefficients while it decodes: 64
+// two-byte values for each 8x8 block of every component at full size, whatever size is shown.
+// 0 for a sequential picture, which is decoded row by row.
+std::int64_t JpegCoefficientBytes(const JpegFrameHeader& frame);
+
+// The number of scans in the whole file, counted through their entropy-coded data up to the end
+// of the image or of the file.
+int JpegScanCount(std::span<const std::uint8_t> file);
 // The IHDR chunk's width and height; a value beyond 2^31 - 1 comes back as INT32_MAX.
 std::optional<PictureSize> PngHeaderSize(std::span<const std::uint8_t> file);
 // The logical screen's width and height.

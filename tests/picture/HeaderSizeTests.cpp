@@ -49,5 +49,32 @@ TEST(HeaderSizes, AHugeClaimIsReadAsItStands) {
   EXPECT_GT(std::int64_t(huge->Width) * huge->Height, DefaultPictureLimits.MaxPixels);
 }
 
+// The file's structure tells the scans and, for a progressive picture, the coefficients a decoder
+// keeps: enough to refuse the hostile fixtures the way libjpeg's path does, before decoding.
+TEST(HeaderSizes, JpegStructureGivesScansAndCoefficients) {
+  struct Case {
+    const char* file;
+    bool progressive;
+    int fewestScans, mostScans;
+  };
+  for (const Case& c : {Case{"jpeg-quadrants.jpg", false, 1, 1}, Case{"jpeg-progressive.jpg", true, 2, 20},
+                        Case{"jpeg-many-scans.jpg", true, MaxJpegScans + 1, 100000}}) {
+    const std::vector<std::uint8_t> file = FileBytes(PictureFixture(c.file));
+    const std::optional<JpegFrameHeader> frame = ReadJpegFrameHeader(file);
+    ASSERT_TRUE(frame) << c.file;
+    EXPECT_EQ(frame->Progressive, c.progressive) << c.file;
+    EXPECT_EQ(JpegCoefficientBytes(*frame) > 0, c.progressive) << c.file;
+    EXPECT_GE(JpegScanCount(file), c.fewestScans) << c.file;
+    EXPECT_LE(JpegScanCount(file), c.mostScans) << c.file;
+  }
+  const std::optional<JpegFrameHeader> huge =
+      ReadJpegFrameHeader(FileBytes(PictureFixture("jpeg-progressive-huge-header.jpg")));
+  ASSERT_TRUE(huge);
+  EXPECT_GT(JpegCoefficientBytes(*huge), MaxPictureBytes);
+  // A 16 x 16 picture in three full-size components: 3 x 3 blocks each, with the extra row and column.
+  const JpegFrameHeader small{{16, 16}, true, {{1, 1}, {1, 1}, {1, 1}}};
+  EXPECT_EQ(JpegCoefficientBytes(small), 3 * 3 * 3 * 64 * 2);
+}
+
 }  // namespace
 }  // namespace tavrel

@@ -259,10 +259,14 @@ TEST_F(Loading, BadFilesEndQuietlyAndTheShowGoesOn) {
       PictureFixture("zeros.png"),
       PictureFixture("bmp-huge-header.bmp"),
       PictureFixture("jpeg-huge-header.jpg"),
+#ifndef _WIN32  // the system's reader on Windows shows this file and the cut scan below
       PictureFixture("png-bad-crc.png"),
+#endif
       PictureFixture("jpeg-many-scans.jpg"),
       PictureFixture("jpeg-progressive-huge-header.jpg"),
+#ifndef _WIN32
       PictureFixture("jpeg-cut-scan.jpg"),
+#endif
       PictureFixture("bmp-large-header.bmp"),  // beyond this small stage's budget
       PictureFixture("empty.jpg"),
       folder.path("pipe.jpg"),

@@ -1,7 +1,10 @@
 // EncodeJpeg (PictureTestSupport.h) through libjpeg, on the systems whose readers use it too.
-#include <jpeglib.h>
-
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+
+#include <jpeglib.h>
 
 #include "support/PictureTestSupport.h"
 

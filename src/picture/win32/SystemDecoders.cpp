@@ -8,6 +8,7 @@
 // every system.
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "picture/HeaderSizes.h"
@@ -89,7 +90,15 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
   // The system's reader hands over the rows as the file stores them; the Exif orientation is
   // read from the file's own segments, the caller plans with the upright picture, and the
   // request is turned into the stored picture's terms here, as the libjpeg path does.
-  CheckHeaderSize(JpegFrameSize(bytes), limits, "JPEG");
+  // What libjpeg's path refuses from the file's structure, refused here before the system's
+  // reader spends time and memory on it: more scans than any encoder writes, and a progressive
+  // picture whose coefficients alone exceed the budget.
+  const std::optional<JpegFrameHeader> frame = ReadJpegFrameHeader(bytes);
+  CheckHeaderSize(frame ? std::optional(frame->Size) : std::nullopt, limits, "JPEG");
+  if (frame) CheckPictureMemory(JpegCoefficientBytes(*frame), limits, "JPEG");
+  if (JpegScanCount(bytes) > MaxJpegScans) {
+    throw PictureError("JPEG: more than " + std::to_string(MaxJpegScans) + " scans");
+  }
   const Orientation orientation = JpegFileOrientation(bytes);
   const bool swap = SwapsSides(orientation);
   DecodedJpeg result;

@@ -9,7 +9,8 @@
 #   start_saver ARGS...     runs "wine Holiday.scr ARGS" in $SAVER in the background; $APP is its pid
 #   wait_for_show           waits for the full-screen window; $WIN is its X window id
 #   settings_with ...       Holiday.002 listing the two folders (below)
-#   screen_is_near C X Y    the screen point has about the colour "r,g,b" C
+#   screen_is_near C X Y    the screen point has about the colour "r,g,b" C (JPEG's few steps off)
+#   screen_shows_all C X Y ...  every given screen point has the colour "r,g,b" C (display.sh)
 #   ends_within SECONDS     the saver ends within SECONDS with status 0
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
