@@ -207,8 +207,7 @@ void TDistributeConfigForm::CancelClick() { view_.CloseForm(); }
 
 void TDistributeConfigForm::LinkLabelClick(ConfigLabel sender) {
   if (!isLink_[IndexOf(sender)]) return;
-  const std::string& address = Hint(sender);
-  if (IsOpenableAddress(address)) view_.OpenAddress(address);
+  if (std::optional<std::string> address = AddressToOpen(Hint(sender))) view_.OpenAddress(*address);
 }
 
 void TDistributeConfigForm::BackcolorCbChange(int entry) {

@@ -49,7 +49,7 @@ class TDistributeConfigForm {
   void OkClick();
   void CancelClick();
   // A click on a link label opens its hint, when the label is a link and the hint is a web or
-  // mail address.
+  // mail address (a bare "www." host opens as an "http://" address).
   void LinkLabelClick(ConfigLabel sender);
   void BackcolorCbChange(int entry);
   void SpinEditExit(ConfigSpin spin);

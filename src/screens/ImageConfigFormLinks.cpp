@@ -17,6 +17,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 constexpr std::array<std::string_view, 3> kOpenableSchemes{"http://", "https://", "mailto:"};
+constexpr std::string_view kBareWebHost = "www.";
 
 }  // namespace
 
@@ -28,6 +29,13 @@ bool IsOpenableAddress(std::string_view address) {
     if (StartsWithNoCase(address, scheme) && address.size() > scheme.size()) return true;
   }
   return false;
+}
+
+std::optional<std::string> AddressToOpen(std::string_view address) {
+  std::string full(address);
+  if (StartsWithNoCase(address, kBareWebHost)) full = "http://" + full;
+  if (!IsOpenableAddress(full)) return std::nullopt;
+  return full;
 }
 
 }  // namespace tavrel

@@ -451,13 +451,10 @@ TEST_F(ConfigFormTest, WebLineShortensAnHttpAddressAndOpensItInFull) {
     EXPECT_EQ(view.labels[L::WebsiteLabel].Text, c.shown);
     EXPECT_EQ(view.labels[L::WebsiteLabel].Hint, c.website);
     form.LinkLabelClick(L::WebsiteLabel);
+    // A bare web host opens as a web page; every other address opens as it is written.
+    const std::string opened = c.website == std::string("www.example.com") ? "http://www.example.com" : c.website;
+    EXPECT_EQ(view.opened, std::vector<std::string>{opened});
   }
-  // The bare host has no scheme the desktop could safely open.
-  EXPECT_EQ(view.opened, std::vector<std::string>{});
-  setting.Website = "http://www.example.com/";
-  view = FakeConfigFormView{};
-  Show().LinkLabelClick(L::WebsiteLabel);
-  EXPECT_EQ(view.opened, std::vector<std::string>{"http://www.example.com/"});
 }
 
 TEST_F(ConfigFormTest, AShortenedAddressShowsAtMostAHundredCharacters) {

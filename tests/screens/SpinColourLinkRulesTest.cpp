@@ -68,5 +68,20 @@ TEST(OpenableAddressTest, OpensOnlyWebPagesAndMails) {
   }
 }
 
+TEST(OpenableAddressTest, ABareWebHostOpensAsAWebPage) {
+  struct Case {
+    const char* address;
+    std::optional<std::string> opened;
+  };
+  for (const Case& c :
+       {Case{"www.example.com", "http://www.example.com"}, Case{"WWW.Example.com/a?b", "http://WWW.Example.com/a?b"},
+        Case{"https://www.example.com", "https://www.example.com"},
+        Case{"mailto:me@example.com", "mailto:me@example.com"}, Case{"www.example.com\n", std::nullopt},
+        Case{"wwwexample.com", std::nullopt}, Case{" www.example.com", std::nullopt},
+        Case{"file:///etc/passwd", std::nullopt}}) {
+    EXPECT_EQ(AddressToOpen(c.address), c.opened) << '"' << c.address << '"';
+  }
+}
+
 }  // namespace
 }  // namespace tavrel

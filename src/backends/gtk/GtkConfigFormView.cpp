@@ -395,7 +395,7 @@ void GtkConfigFormView::SetLabelTop(ConfigLabel label, int top) {
 void GtkConfigFormView::SetHintPause(int) {}
 
 void GtkConfigFormView::SetReadmeText(const std::string& bytes) {
-  const std::string text = DisplayText(bytes);
+  const std::string text = ReadmeDisplayText(bytes);
   gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(readmeView_)), text.data(),
                            static_cast<gint>(text.size()));
 }

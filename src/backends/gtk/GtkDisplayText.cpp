@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "screens/ImageConfigFormText.h"
+
 namespace tavrel {
 
 namespace {
@@ -16,17 +18,32 @@ std::string Converted(std::string_view bytes, const char* fromEncoding) {
   return text;
 }
 
-}  // namespace
-
-std::string DisplayText(std::string_view bytes) {
-  if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    return std::string(bytes);
+// GLib's names of the stored character sets. Code page 936 (GBK) is what Windows reads for a
+// font of the GB2312 character set; it holds GB2312 whole.
+const char* IconvName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Windows1252:
+      return "WINDOWS-1252";
+    case TextEncoding::Gb2312:
+      return "GBK";
+    case TextEncoding::Utf8:
+      break;
   }
-  std::string text = Converted(bytes, "WINDOWS-1252");
-  if (text.empty()) text = Converted(bytes, "ISO-8859-1");
+  return "UTF-8";
+}
+
+std::string Utf8Of(StoredText stored) {
+  if (stored.Encoding == TextEncoding::Utf8) return std::string(stored.Bytes);
+  std::string text = Converted(stored.Bytes, IconvName(stored.Encoding));
+  if (text.empty()) text = Converted(stored.Bytes, "ISO-8859-1");
   return text;
 }
+
+}  // namespace
+
+std::string DisplayText(std::string_view bytes) { return Utf8Of(LabelText(bytes)); }
+
+std::string ReadmeDisplayText(std::string_view bytes) { return Utf8Of(ReadmeText(bytes)); }
 
 std::string GtkMnemonicText(std::string_view ampersandText) {
   std::string text;

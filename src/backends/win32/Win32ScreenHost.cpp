@@ -4,6 +4,7 @@
 
 #include "backends/win32/Win32FullscreenShow.h"
 #include "backends/win32/Win32Preview.h"
+#include "backends/win32/Win32SettingsDialog.h"
 
 namespace tavrel {
 namespace {
@@ -14,6 +15,7 @@ class Win32ScreenHost final : public ScreenHost {
     // Window sizes and the screen in real pixels, also on a scaled display.
     SetProcessDPIAware();
   }
+  bool RunSettingsDialog() override { return RunSettingsDialogWin32(); }
   // Windows hosts a saver by its preview switch only; a show inside another window is not offered.
   bool RunFullscreenShow(std::int32_t hostWindow) override { return hostWindow == 0 && RunFullscreenShowWin32(); }
   bool RunPreview(std::int32_t hostWindow) override { return RunPreviewWin32(hostWindow); }

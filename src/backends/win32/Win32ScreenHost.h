@@ -1,5 +1,4 @@
-// The Windows backend's windows: the full-screen show and the preview. The settings dialog is not
-// part of this backend; start-up reports that no host opens it.
+// The Windows backend's windows: the settings dialog, the full-screen show and the preview.
 #pragma once
 
 #include <memory>

@@ -24,6 +24,20 @@ TEST(DisplayTextTest, KeepsUtf8AndReadsOtherBytesAsWindows1252) {
   }
 }
 
+TEST(DisplayTextTest, ReadsAReadmeThatIsNotUtf8AsGb2312) {
+  struct Case {
+    std::string bytes, shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"\xC4\xE3\xBA\xC3\r\n", "\xE4\xBD\xA0\xE5\xA5\xBD\r\n"},  // "ni hao", not "Ä ãºÃ"
+           {"\xE4\xBD\xA0\xE5\xA5\xBD", "\xE4\xBD\xA0\xE5\xA5\xBD"},  // UTF-8 stays
+           {"\xEF\xBB\xBFmark", "mark"},
+           {"GB \xFF", "GB \xC3\xBF"},  // no GB2312 character: read as Latin-1
+       }) {
+    EXPECT_EQ(ReadmeDisplayText(c.bytes), c.shown) << c.bytes;
+  }
+}
+
 TEST(GtkMnemonicTextTest, TurnsAmpersandMarksIntoUnderscores) {
   struct Case {
     const char* ampersand;

@@ -8,6 +8,8 @@
 #                           a blue one in a folder named in Chinese ($CHINESE)
 #   start_saver ARGS...     runs "wine Holiday.scr ARGS" in $SAVER in the background; $APP is its pid
 #   wait_for_show           waits for the full-screen window; $WIN is its X window id
+#   start_dialog ARGS...    start_saver, then waits for the settings dialog; $WIN is its window,
+#                           and it has the keyboard focus
 #   settings_with ...       Holiday.002 listing the two folders (below)
 #   screen_is_near C X Y    the screen point has about the colour "r,g,b" C (JPEG's few steps off)
 #   screen_shows_all C X Y ...  every given screen point has the colour "r,g,b" C (display.sh)
@@ -42,6 +44,8 @@ saver_setup() {
     export WINEPREFIX=$WORK/prefix
     wineboot --init >"$WORK/wineboot.log" 2>&1 || fail "no Wine prefix"
     wineserver -w
+    # The prefix's wineserver ends before the prefix is removed.
+    trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
   else
     export WINEPREFIX=$TAVREL_WINE_PREFIX
   fi
@@ -102,6 +106,23 @@ wait_for_show() {
     sleep 0.1
   done
   [[ -n $WIN ]] || fail "no show window within 30 s"
+}
+
+dialog_up_or_saver_ended() {
+  WIN=$(window_named '^Lumavue Setting$') && return 0
+  WIN=""
+  ! still_running
+}
+
+start_dialog() {
+  # A dialog left open by an earlier start would hold the single-instance lock and be taken for
+  # this one's.
+  ! window_named '^Lumavue Setting$' >/dev/null || fail "a settings dialog is open before the start"
+  start_saver "$@"
+  eventually 30 dialog_up_or_saver_ended || true
+  [[ -n $WIN ]] || { still_running && fail "no dialog within 30 s"; fail "the saver ended without a dialog"; }
+  xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+  xdotool windowfocus --sync "$WIN"
 }
 
 # JPEG leaves a colour a step or two off: "close to" red or blue.

@@ -1,16 +1,13 @@
 #!/bin/bash
 # Run modes: "/a 1234" hands over to the system's password change and ends without a window of its
-# own; "/p:1234" as one argument is the settings dialog, which this build has not, so it says so
-# and ends without a window, with status 1 as any window that cannot open here; "/p xyz" (a handle that is not a number) opens the preview in its own
-# window, which shows the first picture.
+# own; "/p xyz" (a handle that is not a number) opens the preview in its own window, which shows
+# the first picture. "/p:1234" as one argument is the settings dialog: dialog_opens.sh.
 source "$(dirname "$0")/common.sh"
 saver_setup
 settings_with 0 0 1 0 0
 start_saver /a 1234
 ends_within 20
-start_saver /p:1234
-ends_within 20 1
-[[ -z $(xdotool search --onlyvisible --name '^(Screen Show|PreviewForm)$' 2>/dev/null) ]] || fail "a window appeared"
+[[ -z $(xdotool search --onlyvisible --name '^(Screen Show|PreviewForm|Lumavue Setting)$' 2>/dev/null) ]] || fail "a window appeared"
 start_saver /p xyz
 PREVIEW=""
 for _ in $(seq 300); do
