@@ -1,14 +1,15 @@
-// One MPEG audio stream decoded to signed 16-bit interleaved samples by libmpg123, read either
-// from a named file or through the host's six stream callbacks.
+// One MPEG audio stream decoded to signed 16-bit interleaved samples, read either from a named
+// file or through the host's six stream callbacks. Each system has its own decoding behind this
+// class: libmpg123 on Linux (posix/Decoder.cpp), the system's audio compression manager and its
+// MPEG Layer-3 codec on Windows (win32/Decoder.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "music/MPEGLibrary.h"
-
-struct mpg123_handle_struct;
 
 namespace tavrel::mpegdll {
 
@@ -30,11 +31,14 @@ struct PcmFormat {
   std::size_t FrameBytes() const { return static_cast<std::size_t>(channels) * 2; }
 };
 
+// Whether this system can decode at all (the library's init); false leaves the library unusable.
+bool DecodingAvailable();
+
 class Decoder {
  public:
   enum class ReadResult { Data, Done, Failed };
 
-  Decoder() = default;
+  Decoder();
   ~Decoder();
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
@@ -47,9 +51,9 @@ class Decoder {
   std::int32_t Rewind();
   void Close();
 
-  bool IsOpen() const { return handle_ != nullptr; }
-  bool Seekable() const { return seekable_; }
-  const PcmFormat& Format() const { return format_; }
+  bool IsOpen() const;
+  bool Seekable() const;
+  const PcmFormat& Format() const;
 
   // Fills `buffer` with up to `capacity` bytes of whole sample frames; `produced` gets the count.
   // A change of format mid-stream shows in Format() after the call.
@@ -61,19 +65,10 @@ class Decoder {
   std::int32_t BitrateKbps() const;
   std::int32_t Layer() const;
 
+  struct State;  // the system's own decoding state
+
  private:
-  std::int32_t Start();  // reads the first frame header and fixes the format
-  std::int32_t NewHandle();
-
-  friend struct StreamThunks;
-
-  mpg123_handle_struct* handle_ = nullptr;
-  std::string fileName_;
-  bool streamMode_ = false;
-  StreamCallbacks callbacks_;
-  void* context_ = nullptr;
-  bool seekable_ = true;
-  PcmFormat format_;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace tavrel::mpegdll

@@ -1,8 +1,9 @@
 // The nineteen C exports of the library. Each one runs its call on the single Player and keeps
 // the call's error code for LastError. Calls that change state are serialised by one mutex; the
 // stream callbacks must not call back into the library.
-#include <mpg123.h>
-
+//
+// The names are exported undecorated, as the player component looks them up, with the C calling
+// convention of the platform (on 64-bit Windows there is only one).
 #include <atomic>
 #include <mutex>
 #include <type_traits>
@@ -10,7 +11,11 @@
 #include "Player.h"
 #include "music/MPEGLibrary.h"
 
+#ifdef _WIN32
+#define MPEGDLL_EXPORT extern "C" __declspec(dllexport)
+#else
 #define MPEGDLL_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 
@@ -20,9 +25,9 @@ std::mutex callMutex;
 std::atomic<std::int32_t> lastError{0};
 std::atomic<bool> ready{false};
 
-// Made on first use and destroyed when the library is unloaded. Not a static object: at program
-// exit the host's own static objects (a player component among them) may still call the library,
-// and a library's unload comes after those, while its static objects would go before.
+// Made on first use. Not a static object: at program exit the host's own static objects (a
+// player component among them) may still call the library, and a library's unload comes after
+// those, while its static objects would go before.
 mpegdll::Player* player = nullptr;
 
 mpegdll::Player& ThePlayer() {
@@ -30,10 +35,15 @@ mpegdll::Player& ThePlayer() {
   return *player;
 }
 
+#ifndef _WIN32
+// Destroyed when the library is unloaded. Windows unloads a library under the loader's lock,
+// where waiting for the playback thread to end would hang; there the process's end reclaims the
+// player (the host never unloads the library while it plays).
 __attribute__((destructor)) void DestroyPlayer() {
   delete player;
   player = nullptr;
 }
+#endif
 
 // Runs a state-changing call: refused with "incorrect mode" before init.
 template <typename Call>
@@ -59,8 +69,7 @@ std::int32_t Queried(Query query) {
 
 MPEGDLL_EXPORT bool init() {
   std::lock_guard lock(callMutex);
-  // mpg123_init is a no-op in current releases and needed by older ones.
-  bool ok = mpg123_init() == MPG123_OK;
+  bool ok = mpegdll::DecodingAvailable();
   if (ok) ThePlayer();  // made here, under the lock, before any query can see `ready`
   ready = ok;
   lastError = ok ? mpeg::ErrorNone : mpeg::ErrorDecoder;

@@ -1,18 +1,18 @@
-// Where decoded samples go, through libout123: the desktop's default audio output, or a file of
-// raw PCM samples (signed 16-bit, native byte order, interleaved, no header).
+// Where decoded samples go: the system's default audio output, or a file of raw PCM samples
+// (signed 16-bit, native byte order, interleaved, no header). Each system has its own: libout123
+// on Linux (posix/Output.cpp), waveOut and a plain file on Windows (win32/Output.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-
-struct out123_struct;
 
 namespace tavrel::mpegdll {
 
 class Output {
  public:
-  Output() = default;
+  Output();
   ~Output();
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -30,8 +30,10 @@ class Output {
   void Drain();  // lets what is buffered play out
   void Close();  // drops what is buffered
 
+  struct State;  // the system's own output state
+
  private:
-  out123_struct* handle_ = nullptr;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace tavrel::mpegdll

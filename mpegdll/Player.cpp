@@ -1,11 +1,9 @@
 #include "Player.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "ThreadLevel.h"
 
 namespace tavrel::mpegdll {
 
@@ -61,15 +59,7 @@ std::int32_t Player::Close() {
 
 std::int32_t Player::SetPriority(std::int32_t level) {
   priority_ = std::clamp(level, -15, 15);
-  ApplyPriority();
   return mpeg::ErrorNone;
-}
-
-void Player::ApplyPriority() {
-  // Best effort: a nice value per thread. Raising priority needs privileges most users lack;
-  // playback goes on at the normal level then.
-  int tid = threadId_.load();
-  if (tid != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(tid), -priority_.load());
 }
 
 std::int32_t Player::SetOutputDevice(std::int32_t device, const char* file) {
@@ -136,8 +126,8 @@ std::int32_t Player::StartPlayback() {
 }
 
 void Player::Run() {
-  threadId_ = static_cast<int>(syscall(SYS_gettid));
-  ApplyPriority();
+  std::int32_t level = priority_.load();
+  SetCurrentThreadLevel(level);
   std::vector<unsigned char> buffer(ChunkBytes);
   std::int64_t dropFrames = dropFrames_;
   bool paused = false;
@@ -164,6 +154,7 @@ void Player::Run() {
       }
       seekRequest_ = -1;
     }
+    if (const std::int32_t wanted = priority_.load(); wanted != level) SetCurrentThreadLevel(level = wanted);
     const std::int64_t endFrame = endMs_ > 0 ? MsToFrames(endMs_) : -1;
     if (endFrame >= 0 && positionFrames_.load() >= endFrame) {
       finished = true;
@@ -208,7 +199,6 @@ void Player::Run() {
     mode_ = mpeg::ModeEnded;
     if (endFlag_) __atomic_store_n(endFlag_, std::uint8_t{1}, __ATOMIC_RELEASE);
   }
-  threadId_ = 0;
 }
 
 void Player::EndThread() {

@@ -4,7 +4,8 @@
 // starts a thread of the player's own that decodes chunk by chunk into the output and, when the
 // stream (or the part up to the end position) has been played, sets the host's end flag. Pause,
 // Stop, Restart, Seek and Close reach the thread through a mutex and a condition variable; the
-// position and the mode are atomics the host may read at any time.
+// position and the mode are atomics the host may read at any time. The thread takes on a new
+// priority level itself, before its next chunk.
 #pragma once
 
 #include <atomic>
@@ -48,7 +49,6 @@ class Player {
   std::int32_t StartPlayback();  // opens the output, places the decoder, starts the thread
   void EndThread();              // asks the thread to end and joins it
   void Run();                    // the playback thread
-  void ApplyPriority();
   std::int64_t MsToFrames(std::int64_t ms) const;
 
   Decoder decoder_;
@@ -72,7 +72,6 @@ class Player {
 
   std::atomic<std::int32_t> mode_{0};
   std::atomic<std::int32_t> priority_{0};
-  std::atomic<int> threadId_{0};
   std::atomic<std::int64_t> positionFrames_{0};
   std::atomic<long> rate_{0};
   std::int32_t bitrate_ = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "support/MpegDllEntries.h"
 #include "support/TestAudio.h"
 #include "music/MPEGLibrary.h"
 
@@ -22,57 +23,7 @@ namespace {
 
 using namespace mpeg;
 
-struct Library {
-  Library() {
-    handle = dlopen(TAVREL_LIB_DIR "/libmpegdll.so", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw std::runtime_error(dlerror());
-    Get(init, "init");
-    Get(deinit, "deinit");
-    Get(Open, "Open");
-    Get(Pause, "Pause");
-    Get(Restart, "Restart");
-    Get(Stop, "Stop");
-    Get(SetPriority, "SetPriority");
-    Get(SetOutputDevice, "SetOutputDevice");
-    Get(Play, "Play");
-    Get(Close, "Close");
-    Get(GetFrequency, "GetFrequency");
-    Get(GetBitrate, "GetBitrate");
-    Get(GetLayer, "GetLayer");
-    Get(GetPlayerMode, "GetPlayerMode");
-    Get(GetCurrentPos, "GetCurrentPos");
-    Get(GetLength, "GetLength");
-    Get(ResetPlayerMode, "ResetPlayerMode");
-    Get(Seek, "Seek");
-    Get(LastError, "LastError");
-  }
-  ~Library() { dlclose(handle); }
-  template <typename F>
-  void Get(F& slot, const char* name) {
-    slot = reinterpret_cast<F>(dlsym(handle, name));
-    if (!slot) throw std::runtime_error(std::string("missing export ") + name);
-  }
-  void* handle;
-  InitProc init;
-  DeinitProc deinit;
-  OpenProc Open;
-  PauseProc Pause;
-  RestartProc Restart;
-  StopProc Stop;
-  SetPriorityProc SetPriority;
-  SetOutputDeviceProc SetOutputDevice;
-  PlayProc Play;
-  CloseProc Close;
-  GetFrequencyProc GetFrequency;
-  GetBitrateProc GetBitrate;
-  GetLayerProc GetLayer;
-  GetPlayerModeProc GetPlayerMode;
-  GetCurrentPosProc GetCurrentPos;
-  GetLengthProc GetLength;
-  ResetPlayerModeProc ResetPlayerMode;
-  SeekProc Seek;
-  LastErrorProc LastError;
-};
+using Library = test::MpegDllEntries;
 
 // Waits (really) for the end flag; a generous guard against a hang, not a measure of speed.
 bool WaitForEnd(const std::uint8_t& flag) {
@@ -93,10 +44,7 @@ bool ThreadSleeps(long tid) {
   return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
 }
 
-std::int32_t OpenFile(Library& lib, const std::string& name) {
-  lib.Open(name.c_str(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  return lib.LastError();
-}
+std::int32_t OpenFile(Library& lib, const std::string& name) { return lib.OpenFile(name); }
 
 class MpegDllTest : public ::testing::Test {
  protected:
@@ -178,68 +126,7 @@ TEST_F(MpegDllTest, RestartPlaysAgainFromTheBeginning) {
   EXPECT_EQ(test::ReadBytes(pcm).size(), 8820u * 4);
 }
 
-// A stream read through the callbacks from memory. The read callback can be held, so that the
-// playback is caught in the middle.
-struct MemoryStream {
-  std::vector<char> bytes;
-  std::size_t at = 0;
-  bool nonSeekable = false;
-  bool opened = false, closed = false;
-  std::mutex mutex;
-  std::condition_variable released;
-  bool hold = false;
-  std::atomic<int> reads{0};
-
-  static MemoryStream& Of(void* user) { return *static_cast<MemoryStream*>(user); }
-  static void OpenCb(void* user, bool* nonSeekable, void** context) {
-    Of(user).opened = true;
-    *nonSeekable = Of(user).nonSeekable;
-    *context = user;
-  }
-  static void CloseCb(void* user, void*) { Of(user).closed = true; }
-  static void RestartCb(void* user, void*, bool* res) {
-    Of(user).at = 0;
-    *res = true;
-  }
-  static void ReadCb(void* user, void*, void* buffer, std::int32_t want, std::int32_t* got, bool* res) {
-    MemoryStream& s = Of(user);
-    {
-      std::unique_lock lock(s.mutex);
-      s.released.wait(lock, [&] { return !s.hold; });
-    }
-    ++s.reads;
-    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(want), s.bytes.size() - s.at);
-    std::memcpy(buffer, s.bytes.data() + s.at, n);
-    s.at += n;
-    *got = static_cast<std::int32_t>(n);
-    *res = true;
-  }
-  static void SeekCb(void* user, void*, std::int32_t offset, std::int32_t method, std::int32_t* res) {
-    MemoryStream& s = Of(user);
-    long base = method == 0 ? 0 : method == 1 ? static_cast<long>(s.at) : static_cast<long>(s.bytes.size());
-    long target = base + offset;
-    if (target < 0 || target > static_cast<long>(s.bytes.size())) {
-      *res = -1;
-      return;
-    }
-    s.at = static_cast<std::size_t>(target);
-    *res = static_cast<std::int32_t>(target);
-  }
-  static void SizeCb(void* user, void*, std::int32_t* res) { *res = static_cast<std::int32_t>(Of(user).bytes.size()); }
-  void SetHold(bool on) {
-    {
-      std::lock_guard lock(mutex);
-      hold = on;
-    }
-    released.notify_all();
-  }
-};
-
-std::int32_t OpenStream(Library& lib, MemoryStream& stream) {
-  lib.Open(nullptr, 1, &MemoryStream::OpenCb, &MemoryStream::CloseCb, &MemoryStream::RestartCb, &MemoryStream::ReadCb,
-           &MemoryStream::SeekCb, &MemoryStream::SizeCb, &stream);
-  return lib.LastError();
-}
+using test::MemoryStream;
 
 TEST_F(MpegDllTest, StreamModeReadsThroughTheCallbacks) {
   std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
@@ -248,7 +135,7 @@ TEST_F(MpegDllTest, StreamModeReadsThroughTheCallbacks) {
     MemoryStream stream;
     stream.bytes = test::ReadBytes(mp3);
     stream.nonSeekable = nonSeekable;
-    ASSERT_EQ(OpenStream(lib, stream), 0);
+    ASSERT_EQ(lib.OpenStream(stream), 0);
     EXPECT_TRUE(stream.opened);
     std::string pcm = folder.File("stream.pcm");
     lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
@@ -271,7 +158,7 @@ TEST_F(MpegDllTest, ModeIsPlayingUntilTheEndAndPausedWhenPaused) {
   std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
   MemoryStream stream;
   stream.bytes = test::ReadBytes(mp3);
-  ASSERT_EQ(OpenStream(lib, stream), 0);
+  ASSERT_EQ(lib.OpenStream(stream), 0);
   lib.SetOutputDevice(DevicePcmFile, folder.File("out.pcm").c_str());
   stream.SetHold(true);  // the playback thread waits in its next read
   std::uint8_t ended = 0;
@@ -294,7 +181,7 @@ TEST_F(MpegDllTest, StopEndsPlaybackWithoutTheEndFlag) {
   std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
   MemoryStream stream;
   stream.bytes = test::ReadBytes(mp3);
-  ASSERT_EQ(OpenStream(lib, stream), 0);
+  ASSERT_EQ(lib.OpenStream(stream), 0);
   lib.SetOutputDevice(DevicePcmFile, folder.File("out.pcm").c_str());
   stream.SetHold(true);
   std::uint8_t ended = 0;

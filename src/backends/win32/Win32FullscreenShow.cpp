@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "backends/win32/MediaControlMci.h"
 #include "backends/win32/Win32EventSource.h"
 #include "backends/win32/Win32Input.h"
 #include "backends/win32/Win32Window.h"
@@ -129,6 +130,8 @@ bool RunFullscreenShowWin32() {
         return false;
       };
       window->OnDestroyed = [&form] { form.Close(); };
+      // Music other than MP3 (and MP3 with MediaPlayerMp3) plays through the system's MCI.
+      UseMciMediaControl();
       SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, TRUE, nullptr, 0);
       ShowWindow(window->Handle(), SW_SHOW);
       SetForegroundWindow(window->Handle());

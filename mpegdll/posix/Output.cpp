@@ -1,3 +1,4 @@
+// Output through libout123.
 #include "Output.h"
 
 #include <fmt123.h>
@@ -40,6 +41,12 @@ int OpenDefaultOutput(out123_handle* h) {
 
 }  // namespace
 
+struct Output::State {
+  out123_handle* handle = nullptr;
+};
+
+Output::Output() : state_(std::make_unique<State>()) {}
+
 Output::~Output() { Close(); }
 
 bool Output::Open(std::int32_t device, const std::string& file, long rate, int channels) {
@@ -54,8 +61,8 @@ bool Output::Open(std::int32_t device, const std::string& file, long rate, int c
     out123_del(h);
     return false;
   }
-  handle_ = h;
-  if (out123_start(handle_, rate, channels, MPG123_ENC_SIGNED_16) != OUT123_OK) {
+  state_->handle = h;
+  if (out123_start(state_->handle, rate, channels, MPG123_ENC_SIGNED_16) != OUT123_OK) {
     Close();
     return false;
   }
@@ -63,36 +70,36 @@ bool Output::Open(std::int32_t device, const std::string& file, long rate, int c
 }
 
 bool Output::Reformat(long rate, int channels) {
-  if (!handle_) return false;
-  out123_drain(handle_);
-  out123_stop(handle_);
-  return out123_start(handle_, rate, channels, MPG123_ENC_SIGNED_16) == OUT123_OK;
+  if (!state_->handle) return false;
+  out123_drain(state_->handle);
+  out123_stop(state_->handle);
+  return out123_start(state_->handle, rate, channels, MPG123_ENC_SIGNED_16) == OUT123_OK;
 }
 
 bool Output::Write(const unsigned char* data, std::size_t bytes) {
-  if (!handle_) return false;
-  return out123_play(handle_, const_cast<unsigned char*>(data), bytes) == bytes;
+  if (!state_->handle) return false;
+  return out123_play(state_->handle, const_cast<unsigned char*>(data), bytes) == bytes;
 }
 
 void Output::Pause() {
-  if (handle_) out123_pause(handle_);
+  if (state_->handle) out123_pause(state_->handle);
 }
 
 void Output::Continue() {
-  if (handle_) out123_continue(handle_);
+  if (state_->handle) out123_continue(state_->handle);
 }
 
 void Output::Drain() {
-  if (handle_) out123_drain(handle_);
+  if (state_->handle) out123_drain(state_->handle);
 }
 
 void Output::Close() {
-  if (!handle_) return;
-  out123_drop(handle_);
-  out123_stop(handle_);
-  out123_close(handle_);
-  out123_del(handle_);
-  handle_ = nullptr;
+  if (!state_->handle) return;
+  out123_drop(state_->handle);
+  out123_stop(state_->handle);
+  out123_close(state_->handle);
+  out123_del(state_->handle);
+  state_->handle = nullptr;
 }
 
 }  // namespace tavrel::mpegdll
