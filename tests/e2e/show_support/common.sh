@@ -202,6 +202,9 @@ stop_with() {
   STOP_STATUS=0
   wait "$APP" || STOP_STATUS=$?
   now=$(date +%s%N)
+  # Its sleep goes first: left behind, it would hold the test's output open for 30 s, and ctest
+  # waits for that output to close.
+  pkill -P "$watchdog" 2>/dev/null || true
   kill "$watchdog" 2>/dev/null || true
   wait "$watchdog" 2>/dev/null || true
   [[ $STOP_STATUS -ne 137 ]] || fail "the saver was still running 30 s after SIG$1"
