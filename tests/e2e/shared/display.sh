@@ -122,7 +122,8 @@ start_nested_wayland() {
 }
 wayland_ready() {
   [[ -S ${XDG_RUNTIME_DIR:?weston needs XDG_RUNTIME_DIR}/$WAYLAND_NAME ]] || return 1
-  WESTON_WIN=$(xdotool search --classname '^weston' 2>/dev/null | head -n 1)
+  WESTON_WIN=$(xdotool search --classname '^weston' 2>/dev/null || true)
+  WESTON_WIN=${WESTON_WIN%%$'\n'*}
   # shellcheck disable=SC2086  # the centre is two numbers
   [[ -n $WESTON_WIN ]] && screen_shows_other "0,0,0" $WAYLAND_CENTRE
 }
@@ -134,7 +135,11 @@ wait_for_window() {
 }
 window_named() {
   local found
-  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [[ -n $found ]] && echo "$found"
+  # The whole list is read before the first line is taken: a pipe into head could end xdotool
+  # with SIGPIPE when several windows match, and pipefail would turn a match into a failure.
+  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null) || return 1
+  found=${found%%$'\n'*}
+  [[ -n $found ]] && echo "$found"
 }
 
 input_taken() {
