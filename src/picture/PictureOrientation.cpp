@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "picture/HeaderSizes.h"
+
 namespace tavrel {
 namespace {
 
@@ -102,6 +104,19 @@ Orientation ExifOrientation(std::span<const std::uint8_t> exif) {
     return value >= 1 && value <= 8 ? Orientation(value) : Upright;
   }
   return Upright;
+}
+
+Orientation JpegFileOrientation(std::span<const std::uint8_t> file) {
+  static constexpr std::uint8_t kExifMark[6] = {'E', 'x', 'i', 'f', 0, 0};
+  Orientation orientation = Upright;
+  VisitJpegSegments(file, [&](const JpegSegment& segment) {
+    if (segment.Marker != 0xE1 || segment.Body.size() < 6 || std::memcmp(segment.Body.data(), kExifMark, 6) != 0) {
+      return false;
+    }
+    orientation = ExifOrientation(segment.Body);
+    return true;
+  });
+  return orientation;
 }
 
 bool SwapsSides(Orientation orientation) { return orientation >= 5 && orientation <= 8; }

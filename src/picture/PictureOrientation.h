@@ -24,6 +24,12 @@ inline constexpr Orientation Upright = 1;
 // is cut short, points outside itself or holds no valid orientation gives Upright.
 Orientation ExifOrientation(std::span<const std::uint8_t> exif);
 
+// The orientation in a whole JPEG file: the Exif block of the first APP1 segment that holds one,
+// looked for among the segments before the first scan. For readers that hand over pixels only
+// (the system's picture reader); libjpeg's path reads the segment itself. A file whose segments
+// run past its end, or that has no Exif segment, gives Upright.
+Orientation JpegFileOrientation(std::span<const std::uint8_t> file);
+
 // True for 5..8, which swap the picture's width and height.
 bool SwapsSides(Orientation orientation);
 

@@ -238,7 +238,12 @@ int RunSaver(const std::vector<std::string>& arguments) {
   const MainWindow window = MainWindowFor(state.RunMode);
   if (SomeHostRefuses(window)) return 1;
 
-  if (AnotherCopyRuns()) return 0;
+  // A screen-saver host or locker runs one saver a screen, each in a window of its own, and ends
+  // each itself: a hosted show stays out of the single-instance guard. Kept out by the copy on
+  // the first screen, it would leave every other screen black while the host starts it again
+  // and again.
+  const bool hostedShow = state.RunMode == kRunShow && state.HostWindow != 0;
+  if (!hostedShow && AnotherCopyRuns()) return 0;
   if (state.RunMode == kRunShow && state.HostWindow == 0) state.PreviousForegroundWindow = AskForegroundWindow();
   LoadSaverData();
   ReportMissingContent(window);

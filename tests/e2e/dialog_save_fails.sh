@@ -12,7 +12,10 @@ process_gone "$APP" && fail "the saver ended after the failed save"
 xdotool windowactivate --sync "$MESSAGE" key Return
 message_gone() { ! window_named '^Settings not saved$' >/dev/null; }
 eventually 20 message_gone || fail "the message did not close"
-window_named '^Lumavue Setting$' >/dev/null || fail "the dialog closed after the failed save"
+# A window that is going away can make one search of the window list fail; a closed dialog never
+# comes back, so waiting a little for it is no weaker.
+dialog_open() { ! process_gone "$APP" && window_named '^Lumavue Setting$' >/dev/null; }
+eventually 5 dialog_open || fail "the dialog closed after the failed save"
 click_form "${CANCEL_BUTTON[@]}"
 wait_for_exit
 [[ -d $SAVER/tavrel.002 && -z $(ls -A "$SAVER/tavrel.002") ]] || fail "the folder in the settings file's place changed"

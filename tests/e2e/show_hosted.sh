@@ -8,15 +8,6 @@ source "$(dirname "$0")/show_support/common.sh"
 show_setup
 settings_with 1 1 1 0 0 30
 
-# The middle row of the host window shows the first picture (red) from side to side; the fit may
-# leave a column at either edge.
-host_filled() {
-  local width=$1 height=$2 hx hy
-  read -r hx hy < <(host_origin)
-  screen_shows_all "255,0,0" $((hx + 3)) $((hy + height / 2)) $((hx + width / 2)) $((hy + height / 2)) \
-    $((hx + width - 4)) $((hy + height / 2))
-}
-
 # ways: how the saver is started | how it is ended
 ways=(
   "--window-id DEC|TERM"
@@ -34,7 +25,7 @@ for row in "${ways[@]}"; do
     "XSCREENSAVER_WINDOW") XSCREENSAVER_WINDOW=$hex start_saver ;;
     "--root with XSCREENSAVER_WINDOW") XSCREENSAVER_WINDOW=$hex start_saver --root ;;
   esac
-  eventually 20 host_filled 320 200 || { screenshot "hosted_failed"; fail "$way: the show did not fill its host"; }
+  eventually 20 host_row_shows "255,0,0" 320 200 || { screenshot "hosted_failed"; fail "$way: the show did not fill its host"; }
   [[ -z $(xdotool search --onlyvisible --name '^Screen Show$' 2>/dev/null) ]] || fail "$way: the show opened a window of its own"
 
   if [[ $way == "--window-id DEC" ]]; then

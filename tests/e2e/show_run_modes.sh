@@ -6,7 +6,6 @@ source "$(dirname "$0")/show_support/common.sh"
 show_setup
 settings_with 0 0 1 0 0
 
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 window_up() { [[ -n $(window_named "$1") ]]; }
 
 start_saver /a 1234

@@ -45,6 +45,39 @@ TEST(ExifOrientationRead, BrokenOrHostileDataIsUpright) {
   }
 }
 
+// The segments of a JPEG file as the system's reader leaves them to us: the Exif block is found
+// among the segments before the first scan, and a file that breaks off or holds none is upright.
+TEST(JpegFileOrientationRead, FindsTheExifSegmentAmongTheOthers) {
+  // Start of image, a JFIF segment, a quantisation-table stand-in, a scan and the end.
+  const std::vector<std::uint8_t> plain = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 'J',  'F',  0xFF, 0xDB, 0x00,
+                                           0x03, 0x00, 0xFF, 0xFF, 0xDA, 0x00, 0x02, 0x11, 0x22, 0xFF, 0xD9};
+  EXPECT_EQ(JpegFileOrientation(plain), Upright);
+  for (ByteOrder order : {ByteOrder::Intel, ByteOrder::Motorola}) {
+    for (std::uint16_t o = 1; o <= 8; ++o) {
+      EXPECT_EQ(JpegFileOrientation(test::WithExifOrientation(plain, o, order)), o) << "orientation " << o;
+    }
+  }
+  // After the JFIF segment rather than first; a fill byte before its marker.
+  std::vector<std::uint8_t> later(plain.begin(), plain.begin() + 8);
+  later.push_back(0xFF);
+  const std::vector<std::uint8_t> exif = test::WithExifOrientation({0xFF, 0xD8}, 6);
+  later.insert(later.end(), exif.begin() + 2, exif.end());
+  later.insert(later.end(), plain.begin() + 8, plain.end());
+  EXPECT_EQ(JpegFileOrientation(later), 6);
+
+  const std::vector<std::uint8_t> turned = test::WithExifOrientation(plain, 8);
+  for (std::size_t size = 0; size < 4 + ExifBlock(8, ByteOrder::Intel).size(); ++size) {
+    EXPECT_EQ(JpegFileOrientation(std::span(turned).first(size)), Upright) << "cut at " << size;
+  }
+  // Exif data after the first scan is not the picture's; nor is a file that is no JPEG.
+  std::vector<std::uint8_t> afterScan(plain.begin(), plain.end() - 2);
+  afterScan.insert(afterScan.end(), exif.begin() + 2, exif.end());
+  EXPECT_EQ(JpegFileOrientation(afterScan), Upright);
+  std::vector<std::uint8_t> notJpeg = turned;
+  notJpeg[1] = 0xD9;
+  EXPECT_EQ(JpegFileOrientation(notJpeg), Upright);
+}
+
 // A 3 x 2 picture with a distinct colour per pixel, turned the eight ways.
 TEST(OrientBitmapTurns, EachPixelGoesWhereTheOrientationSays) {
   Bitmap stored(3, 2);

@@ -360,7 +360,7 @@ TEST_F(Settings_, ASaverInAFolderTheUserCannotWriteSavesToTheUsersOwnFile) {
   } restore{folder_.Path()};
   if (FolderWritable(folder_.Path())) GTEST_SKIP() << "this user writes into read-only folders (root)";
   test::TestFolder home;
-  test::ScopedEnv config("XDG_CONFIG_HOME", home / "config");
+  test::ScopedEnv config(test::kUserConfigVariable, home / "config");
   ResetSaverData();
   LoadProgram();
 
@@ -383,7 +383,7 @@ TEST_F(Settings_, ASaverInAFolderTheUserCannotWriteSavesToTheUsersOwnFile) {
   EXPECT_NE(ReadWholeFile(own).find("ImageInterval=13\n"), std::string::npos);
 
   // Neither folder can be written: the save fails and says where.
-  test::ScopedEnv locked("XDG_CONFIG_HOME", folder_ / "config");
+  test::ScopedEnv locked(test::kUserConfigVariable, folder_ / "config");
   ResetSaverData();
   LoadProgram();
   EXPECT_FALSE(SaveSettings(&why));

@@ -1,11 +1,15 @@
 // Whole shows on the headless backend: the real driver, stage and pacing on the virtual clock,
 // reading real picture and settings files from a folder of their own.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "settings/SaverSetting.h"
 #include "show/RunTavrelscreen.h"
 #include "startup/Startup.h"
+#include "support/TestFolder.h"
 
 namespace tavrel {
 namespace {
@@ -32,17 +37,18 @@ constexpr std::int32_t kW = 160, kH = 120;
 class SlideshowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("tavrel-show-" + std::to_string(::getpid()) + "-" +
+    folder_ = fs::temp_directory_path() / ("tavrel-show-" + std::to_string(std::random_device{}()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "config");
-    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    config_.emplace(test::kUserConfigVariable, (folder_ / "config").string());
   }
   void TearDown() override {
     driver_.reset();
     window_.reset();
     app_.reset();
     ResetSaverData();
+    config_.reset();
     fs::remove_all(folder_);
   }
 
@@ -76,6 +82,7 @@ class SlideshowTest : public ::testing::Test {
   Colour CentreOnScreen() const { return window_->Surface().pixel(kW / 2, kH / 2); }
 
   fs::path folder_;
+  std::optional<test::ScopedEnv> config_;
   std::unique_ptr<VirtualApplication> app_;
   std::unique_ptr<HeadlessWindow> window_;
   std::unique_ptr<TRunTavrelscreen> driver_;
@@ -320,6 +327,7 @@ TEST_F(SlideshowTest, StylesAreDrawnFromTheEnabledSetOrZeroWhenItIsEmpty) {
   EXPECT_EQ(CentreOnScreen(), kRed);
 }
 
+#ifndef _WIN32  // a named pipe in a folder is a POSIX thing
 TEST_F(SlideshowTest, PipesNamedLikePicturesAreSkippedLikeMissingFiles) {
   // Opening a pipe that no one writes would wait forever on the main thread; on the virtual
   // clock a wait would hang this test instead of letting the show go on.
@@ -339,6 +347,7 @@ TEST_F(SlideshowTest, PipesNamedLikePicturesAreSkippedLikeMissingFiles) {
   NextPicture();
   EXPECT_EQ(CentreOnScreen(), kBlue);
 }
+#endif
 
 TEST_F(SlideshowTest, BackgroundPictureFillsBehindASmallPictureButNotInThePreview) {
   Picture("bg.bmp", kBlue, 8, 8);
@@ -371,11 +380,13 @@ TEST_F(SlideshowTest, PathFormsReachTheScreenAsTheCatalogueReadsThem) {
       {"a drive path, found beside the program", {"y.bmp"}, "C:\\x\\y.bmp", "", ""},
       {"a relative path with backslashes", {"sub/y.bmp"}, "sub\\y.bmp", "", ""},
       {"an absolute folder ending in a backslash", {"dir/y.bmp"}, "{}dir\\", "", ""},
+#ifndef _WIN32  // the install folder comes from the registry stand-in file, a POSIX thing
       {"a background beside the install folder",
        {"y.bmp"},
        "y.bmp",
        "background\\sky.bmp",
        "builder/background/sky.bmp"},
+#endif
       {"a background with a drive, found beside the program", {"y.bmp"}, "y.bmp", "C:\\Art\\sky.bmp", "sky.bmp"},
       {"a background by a Windows path to this folder", {"y.bmp"}, "y.bmp", "{}art\\sky.bmp", "art/sky.bmp"},
   };

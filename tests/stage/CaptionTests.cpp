@@ -15,11 +15,14 @@
 namespace tavrel {
 namespace {
 
-// Before main, so fontconfig reads this configuration whenever it first starts.
+#ifndef _WIN32
+// Before main, so fontconfig reads this configuration whenever it first starts (Windows draws
+// captions through GDI, with the system's fonts).
 const bool fontsConfigured = [] {
   ::setenv("FONTCONFIG_FILE", (std::string(TAVREL_FIXTURES) + "/pictures/dejavu-only-fonts.conf").c_str(), 1);
   return true;
 }();
+#endif
 
 constexpr Colour Black = 0;
 constexpr Colour Blue = MakeColour(0, 0, 255);

@@ -1,4 +1,7 @@
 // Runs the real program, copied under other names into a fresh folder, as a user would.
+// POSIX systems only: the Windows program is a GUI program without standard output, and the
+// end-to-end tests of tests/windows/e2e run it under Wine instead.
+#ifndef _WIN32
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -64,7 +67,7 @@ class Program : public ::testing::Test {
   const std::string built_ = std::string(TAVREL_BIN_DIR) + "/tavrel";
   test::TestFolder folder_;
   test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder_.Path()};
-  test::ScopedEnv config_{"XDG_CONFIG_HOME", folder_ / "config"};
+  test::ScopedEnv config_{test::kUserConfigVariable, folder_ / "config"};
 };
 
 TEST_F(Program, PrintSettingsReadsTheFileNamedAfterTheProgramBesideIt) {
@@ -152,3 +155,4 @@ TEST_F(Program, WithoutAScreenItSaysWhyInOneLineAndLeavesTheLockFree) {
 
 }  // namespace
 }  // namespace tavrel
+#endif

@@ -129,6 +129,22 @@ TEST_F(Startup_, AnotherCopyHoldingTheLockEndsThisOneAtOnce) {
   EXPECT_EQ(record_.calls, std::vector<std::string>{"show"});
 }
 
+TEST_F(Startup_, HostedShowsRunBesideACopyHoldingTheLockAndTakeNone) {
+  RegisterHosts();
+  {
+    SingleInstanceLock other(kInstanceLockName, folder_.Path());
+    ASSERT_EQ(other.Acquire(), SingleInstanceLock::Outcome::Acquired);
+    test::ScopedEnv window("XSCREENSAVER_WINDOW", "0x10");
+    EXPECT_EQ(RunSaver({"--window-id", "77"}), 0);
+    EXPECT_EQ(RunSaver({"-root"}), 0);
+    EXPECT_EQ(RunSaver({}), 0);
+    EXPECT_EQ(record_.calls, (std::vector<std::string>{"show in 77", "show in 16", "show in 16"}));
+  }
+  // A saver of each screen may end in any order: none of them holds the lock.
+  SingleInstanceLock next(kInstanceLockName, folder_.Path());
+  EXPECT_EQ(next.Acquire(), SingleInstanceLock::Outcome::Acquired);
+}
+
 TEST_F(Startup_, WithoutAWindowBackendItSaysWhichWindowItWouldOpen) {
   struct Case {
     std::vector<std::string> arguments;

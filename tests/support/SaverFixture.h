@@ -14,7 +14,7 @@ namespace tavrel::test {
 
 class SaverFixture : public ::testing::Test {
  protected:
-  SaverFixture() : config_("XDG_CONFIG_HOME", folder_ / "config") { ResetSaverData(); }
+  SaverFixture() : config_(kUserConfigVariable, folder_ / "config") { ResetSaverData(); }
   ~SaverFixture() override {
     SetProgramPath("");
     SetMediaPlayerMp3Hook(nullptr);

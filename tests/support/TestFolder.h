@@ -56,6 +56,14 @@ inline std::string ReadWholeFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The environment variable that names the user's configuration folder, where the saver keeps the
+// user's own settings file (and, on POSIX systems, its registry stand-in).
+#ifdef _WIN32
+inline constexpr const char* kUserConfigVariable = "APPDATA";
+#else
+inline constexpr const char* kUserConfigVariable = "XDG_CONFIG_HOME";
+#endif
+
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
  public:

@@ -93,6 +93,10 @@ bool RunFullscreenShowSdl(std::int32_t hostWindow) {
     std::cerr << "tavrel: the show's window cannot be made: " << SDL_GetError() << "\n";
     return false;
   }
+  if (!WindowCanBeDrawn(sdlWindow, "the show's window")) {
+    if (!hosted) SDL_DestroyWindow(sdlWindow);
+    return false;
+  }
   // As in the preview: SDL's wake-ups go to the window it made last, and an event sent to a
   // foreign window reaches its owner, not us. A hidden window of our own receives them.
   SDL_Window* wakeWindow = hosted ? SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN) : nullptr;

@@ -51,6 +51,10 @@ bool RunPreviewSdl(std::int32_t hostWindow) {
     std::cerr << "tavrel: the preview window cannot be made: " << SDL_GetError() << "\n";
     return hostWindow != 0;
   }
+  if (!WindowCanBeDrawn(sdlWindow, "the preview window")) {
+    if (hostWindow == 0) SDL_DestroyWindow(sdlWindow);
+    return hostWindow != 0;
+  }
 
   // SDL wakes its waiting loop by sending an X event to its most recently made window, and an
   // event sent to a foreign window goes to the program that made it, not to us: the pacing

@@ -18,6 +18,16 @@ bool HasScreenlessName(const char* driver) {
   return name == "offscreen" || name == "dummy";
 }
 
+// SDL reads this hint when the first window surface is made, so it is set once the video driver
+// is known. On X11 the surface is then plain shared memory: small updates cost only their own
+// pixels. Wayland has no such surface in SDL: with the hint at "0" a window never gets a buffer,
+// and a Wayland compositor never maps a surface without one, so the show would stay invisible.
+// There SDL's own choice (a streaming texture of its renderer) stands.
+void UseFastestWindowSurface() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 }  // namespace
 
 std::string SdlVideoRefusal() {
@@ -35,8 +45,6 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const SdlVideoOptions& options) {
   // gone at once, whatever the show is doing.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   EndOnSignals();
-  // A window surface in plain shared memory: small updates cost only their own pixels.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A full-screen show stays up while a dialog (or another program) takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // SDL's inhibition of the desktop's screen saver calls XScreenSaverSuspend, which also stops
@@ -56,6 +64,7 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const SdlVideoOptions& options) {
     SDL_Quit();
     return nullptr;
   }
+  UseFastestWindowSurface();
   SDL_EnableScreenSaver();
   return std::unique_ptr<SdlVideo>(new SdlVideo());
 }

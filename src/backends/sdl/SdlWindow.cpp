@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 
 namespace tavrel {
 namespace {
@@ -27,6 +28,13 @@ bool IsXrgb32(const SDL_PixelFormat* format) {
 Colour ColourAt(const std::uint8_t* bgr) { return Colour(bgr[2]) | Colour(bgr[1]) << 8 | Colour(bgr[0]) << 16; }
 
 }  // namespace
+
+bool WindowCanBeDrawn(SDL_Window* window, const char* what) {
+  if (SDL_GetWindowSurface(window)) return true;
+  std::cerr << "tavrel: " << what << " has no surface to draw on (video driver " << SDL_GetCurrentVideoDriver()
+            << "): " << SDL_GetError() << "\n";
+  return false;
+}
 
 SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {}
 

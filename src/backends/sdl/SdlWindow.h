@@ -5,8 +5,9 @@
 // them to OnPaint as the clip, Present copies pixels into the window surface only inside that
 // clip, and only those rectangles are sent to the screen (SDL_UpdateWindowSurfaceRects). Nothing
 // is ever erased, so a frame that changed one rectangle puts only that rectangle on the screen.
-// Set SDL_HINT_FRAMEBUFFER_ACCELERATION to "0" before the window is made: the surface is then
-// plain shared memory, which is what makes small updates cheap.
+// On X11, SdlVideo sets SDL_HINT_FRAMEBUFFER_ACCELERATION to "0" before the first surface is
+// made: the surface is then plain shared memory, which is what makes small updates cheap. On
+// Wayland the surface is SDL's streaming texture, and every update sends the whole frame.
 //
 // The owner feeds it the window's SDL events through HandleWindowEvent (exposure repaints the
 // whole window, a new size fires OnResize). Main thread only. The SDL window is owned unless it
@@ -20,6 +21,11 @@
 #include "platform/Window.h"
 
 namespace tavrel {
+
+// Whether SDL can give `window` a surface to draw on; when it cannot (on Wayland, SDL's surface
+// needs a working OpenGL or GLES renderer), says so on standard error, naming the window as
+// `what`: a window without a surface would never show anything.
+bool WindowCanBeDrawn(SDL_Window* window, const char* what);
 
 class SdlWindow final : public Window {
  public:

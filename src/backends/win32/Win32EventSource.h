@@ -9,6 +9,16 @@
 //   Wake()      posts one thread message (at most one is ever queued), from any thread: that is
 //               how a pacing thread's hand-over reaches the main thread.
 // Make it on the thread that owns the windows; main thread only, except Wake().
+//
+// Why the application's timers are not SetTimer/WM_TIMER timers: they live in the shared loop's
+// one table (platform/runtime), which orders timers, posted calls and a pacing thread's hand-overs
+// the same way on every backend and on the tests' virtual clock, and the loop asks this source to
+// sleep until the earliest is due. WM_TIMER would keep a second table in the system whose ticks
+// lose to every other message: the system makes one only when the queue holds nothing else, so
+// while a transition paints and hands over steps (a Delay of 30 ms or less) the slide and mouse
+// timers would fire late by as much as the queue is busy, and their order against posted calls
+// could no longer be known. A wait on the queue with the time to the next due timer costs the
+// same (the thread sleeps in the system either way) and keeps one model.
 #pragma once
 
 #include <windows.h>

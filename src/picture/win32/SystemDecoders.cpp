@@ -1,14 +1,19 @@
-// The JPEG, GIF, PNG, WebP and HEIF readers of PictureDecoders.h on a system whose own picture reader does the
-// decoding (SystemPictureReader.h: the Windows Imaging Component). The contract is the same as with
-// the libraries: the size is checked against the limits before any pixel is copied, a file the
-// system cannot read is a PictureError, transparency is flattened onto the background, and a
-// JPEG wanted smaller is resampled row by row as it arrives, so the full-size picture is never
-// held whole as a bitmap. BMP keeps our own reader on every system.
+// The JPEG, GIF, PNG, WebP and HEIF readers of PictureDecoders.h on a system whose own picture
+// reader does the decoding (SystemPictureReader.h: the Windows Imaging Component). The contract is
+// the same as with the libraries: the size in the file's own header is checked against the limits
+// before the system's reader sees the file, and the size it reports before any pixel is copied; a
+// file the system cannot read is a PictureError; transparency is flattened onto the background; a
+// JPEG wanted smaller is resampled row by row as it arrives, so we never hold the full-size
+// picture as a bitmap; and a JPEG's Exif orientation turns it upright. BMP keeps our own reader on
+// every system.
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "picture/HeaderSizes.h"
 #include "picture/PictureDecoders.h"
+#include "picture/PictureOrientation.h"
 #include "picture/PictureResampling.h"
 #include "platform/graphics/SystemPictureReader.h"
 
@@ -29,6 +34,14 @@ void Flatten(const std::uint8_t* bgra, std::int32_t width, Colour background, st
       bgr[2] = static_cast<std::uint8_t>((bgra[2] * a + r * keep + 127) / 255);
     }
   }
+}
+
+// Refuses a picture whose header claims more than the limits before the system's reader sees
+// it: that reader may decode the whole picture as it opens the file (Wine's JPEG and PNG readers
+// do, and a header claiming a gigapixel picture brought the process down there).
+void CheckHeaderSize(const std::optional<PictureSize>& size, const PictureLimits& limits, std::string_view what) {
+  if (size) CheckPictureSize(size->Width, size->Height, limits, what);
+  // Without a size the system's reader finds the fault, or the layout check refuses the size.
 }
 
 // Reads the picture through the system, naming the format in errors.
@@ -74,48 +87,69 @@ Bitmap DecodeWhole(std::span<const std::uint8_t> bytes, Colour background, const
 
 DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
                               const PictureLimits& limits) {
+  // The system's reader hands over the rows as the file stores them; the Exif orientation is
+  // read from the file's own segments, the caller plans with the upright picture, and the
+  // request is turned into the stored picture's terms here, as the libjpeg path does.
+  // What libjpeg's path refuses from the file's structure, refused here before the system's
+  // reader spends time and memory on it: more scans than any encoder writes, and a progressive
+  // picture whose coefficients alone exceed the budget.
+  const std::optional<JpegFrameHeader> frame = ReadJpegFrameHeader(bytes);
+  CheckHeaderSize(frame ? std::optional(frame->Size) : std::nullopt, limits, "JPEG");
+  if (frame) CheckPictureMemory(JpegCoefficientBytes(*frame), limits, "JPEG");
+  if (JpegScanCount(bytes) > MaxJpegScans) {
+    throw PictureError("JPEG: more than " + std::to_string(MaxJpegScans) + " scans");
+  }
+  const Orientation orientation = JpegFileOrientation(bytes);
+  const bool swap = SwapsSides(orientation);
   DecodedJpeg result;
-  JpegRequest request;
+  PictureSize stored;
   bool scaled = false;
-  Rect region;
+  Rect region;  // in the stored picture
   std::optional<RowResampler> resampler;
+  Bitmap pixels;  // stored rows: the region, or the whole picture resampled
   std::vector<std::uint8_t> line;
   Read(
       bytes, "JPEG",
       [&](const SystemPictureLayout& layout) {
         CheckPictureSize(layout.Width, layout.Height, limits, "JPEG");
-        result.FullSize = {layout.Width, layout.Height};
-        const Rect whole{0, 0, layout.Width, layout.Height};
-        if (planner) request = planner(result.FullSize);
+        stored = {layout.Width, layout.Height};
+        result.FullSize = swap ? PictureSize{stored.Height, stored.Width} : stored;
+        const Rect uprightWhole{0, 0, result.FullSize.Width, result.FullSize.Height};
+        const JpegRequest request = planner ? planner(result.FullSize) : JpegRequest{};
         scaled = request.ScaleTo.Width > 0 && request.ScaleTo.Height > 0;
-        region = whole;
-        if (!scaled && !request.Region.isEmpty()) region = request.Region.intersected(whole);
-        if (region.isEmpty()) region = whole;
-        result.Region = region;
+        const PictureSize scaleTo = swap ? PictureSize{request.ScaleTo.Height, request.ScaleTo.Width} : request.ScaleTo;
+        Rect uprightRegion = uprightWhole;
+        if (!scaled && !request.Region.isEmpty()) uprightRegion = request.Region.intersected(uprightWhole);
+        if (uprightRegion.isEmpty()) uprightRegion = uprightWhole;
+        result.Region = uprightRegion;
+        region = StoredRectOf(uprightRegion, stored.Width, stored.Height, orientation);
         line.resize(std::size_t(layout.Width) * 3);
-        if (scaled && (request.ScaleTo.Width != layout.Width || request.ScaleTo.Height != layout.Height)) {
-          resampler.emplace(layout.Width, layout.Height, request.ScaleTo.Width, request.ScaleTo.Height);
+        if (scaled && (scaleTo.Width != layout.Width || scaleTo.Height != layout.Height)) {
+          resampler.emplace(layout.Width, layout.Height, scaleTo.Width, scaleTo.Height);
         } else {
-          result.Pixels = Bitmap(region.width(), region.height());
+          pixels = Bitmap(region.width(), region.height());
         }
       },
       [&](std::int32_t y, const std::uint8_t* bgra) {
         if (resampler) {
-          Flatten(bgra, result.FullSize.Width, 0, line.data());
+          Flatten(bgra, stored.Width, 0, line.data());
           resampler->addRow(line.data());
         } else if (y >= region.Top && y < region.Bottom) {
-          Flatten(bgra + std::size_t(region.Left) * 4, region.width(), 0, result.Pixels.row(y - region.Top));
+          Flatten(bgra + std::size_t(region.Left) * 4, region.width(), 0, pixels.row(y - region.Top));
         }
       });
-  if (resampler) result.Pixels = resampler->take();
+  if (resampler) pixels = resampler->take();
+  result.Pixels = orientation == Upright ? std::move(pixels) : OrientBitmap(pixels, orientation);
   return result;
 }
 
 Bitmap DecodeGifPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  CheckHeaderSize(GifScreenSize(bytes), limits, "GIF");
   return DecodeWhole(bytes, background, limits, "GIF", true);
 }
 
 Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  CheckHeaderSize(PngHeaderSize(bytes), limits, "PNG");
   return DecodeWhole(bytes, background, limits, "PNG", false);
 }
 

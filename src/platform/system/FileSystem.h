@@ -33,8 +33,9 @@ std::vector<std::string> ListFolderFiles(const std::string& folder);
 // The full path of the running program; empty when it cannot be read.
 std::string RunningProgramPath();
 
-// The user's configuration folder ($XDG_CONFIG_HOME, or ~/.config, on POSIX); without a
-// trailing separator.
+// The user's configuration folder, without a trailing separator: $XDG_CONFIG_HOME, or ~/.config,
+// on POSIX; %APPDATA%, or the roaming application-data known folder, on Windows. Empty when the
+// system names none.
 std::string UserConfigFolder();
 
 // True when this process may create files in `folder` (which must exist).

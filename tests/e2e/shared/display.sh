@@ -14,6 +14,16 @@
 #   input_taken WINDOW           the program behind WINDOW has read every input sent to it so
 #                                far (it answered a ping sent after them); status 3 when the
 #                                window went away instead; needs the test helpers
+#   start_nested_wayland [NAME]  a Wayland compositor (weston) whose output is a window on
+#                                DISPLAY, as large as the screen and at its origin, so screenshots
+#                                of the root show the output; clients reach it as
+#                                WAYLAND_DISPLAY=$WAYLAND_NAME in $XDG_RUNTIME_DIR. WESTON is its
+#                                pid, WESTON_WIN its X window, which has the X focus: keys go to
+#                                the Wayland surface in focus; start it on a display without a
+#                                window manager
+#   screen_shows_all R,G,B X Y ...   one screenshot of the root has that colour at every point
+#   screen_shows_other R,G,B X Y ... one screenshot of the root has another colour at some point
+#   pointer_pixels X Y           points that an arrow pointer drawn at X Y covers
 #   TEST_HELPERS                 the folder of the small X programs the build makes for the tests
 #                                ($BIN/../test-helpers when BIN, the build's bin folder, is set)
 
@@ -84,31 +94,89 @@ start_display() {
   start_window_manager
 }
 
+# weston's X11 backend draws its output into a window of the X display, and passes the input
+# that window gets on to the Wayland surface in focus. Without a configuration of its own
+# (--no-config) and without an idle time, its shell never locks the screen in the middle of a
+# test. The compositor is ready once its socket is there and its shell has drawn the desktop.
+start_nested_wayland() {
+  WAYLAND_NAME=${1:-wayland-e2e}
+  local size
+  size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  WAYLAND_CENTRE="$((${size%x*} / 2)) $((${size#*x} / 2))"
+  weston --backend=x11-backend.so --socket="$WAYLAND_NAME" --use-pixman --width="${size%x*}" --height="${size#*x}" \
+    --idle-time=0 --no-config >"$XVFB_LOGS/weston.log" 2>&1 &
+  WESTON=$!
+  PIDS+=("$WESTON")
+  eventually 30 wayland_ready_or_ended || true
+  if wayland_ready; then
+    # The X focus goes to weston's window now, before any Wayland client runs: weston takes a
+    # focus change as the seat's keyboard leaving and coming back, and when the coming back is
+    # lost (as it sometimes is), the surface in focus gets no key until the next change.
+    # Focusing the window again later changes nothing and sends no such events.
+    xdotool windowfocus --sync "$WESTON_WIN"
+    return 0
+  fi
+  sed 's/^/  weston: /' "$XVFB_LOGS/weston.log" >&2
+  process_gone "$WESTON" && fail "weston ended before its output showed on $DISPLAY"
+  fail "weston's output did not show on $DISPLAY within 30 s"
+}
+wayland_ready() {
+  [[ -S ${XDG_RUNTIME_DIR:?weston needs XDG_RUNTIME_DIR}/$WAYLAND_NAME ]] || return 1
+  WESTON_WIN=$(xdotool search --classname '^weston' 2>/dev/null || true)
+  WESTON_WIN=${WESTON_WIN%%$'\n'*}
+  # shellcheck disable=SC2086  # the centre is two numbers
+  [[ -n $WESTON_WIN ]] && screen_shows_other "0,0,0" $WAYLAND_CENTRE
+}
+wayland_ready_or_ended() { wayland_ready || process_gone "$WESTON"; }
+
 wait_for_window() {
   eventually "${2:-20}" window_named "$1" >/dev/null || return 1
   window_named "$1"
 }
 window_named() {
   local found
-  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [[ -n $found ]] && echo "$found"
+  # The whole list is read before the first line is taken: a pipe into head could end xdotool
+  # with SIGPIPE when several windows match, and pipefail would turn a match into a failure.
+  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null) || return 1
+  found=${found%%$'\n'*}
+  [[ -n $found ]] && echo "$found"
 }
 
 input_taken() {
   "${TEST_HELPERS:?no test helpers folder}/window_ping" "$1" 30
 }
 
-# Whether every given point of one screenshot of the root window has the colour $1:
-# screen_shows_all "r,g,b" X Y ... (the screenshot goes to $WORK/.screen.png).
-screen_shows_all() {
-  local colour=$1 fx="" x y
-  shift
+# The colours "r,g,b" of the given points of one screenshot of the root window, one a line:
+# screen_colours X Y ... (the screenshot goes to $WORK/.screen.png).
+screen_colours() {
+  local fx="" x y
   import -window root "$WORK/.screen.png" 2>/dev/null || return 1
   while [[ $# -gt 1 ]]; do
     x=$1 y=$2
     shift 2
-    fx+='%[fx:int(255*p{'"$x,$y"'}.r)],%[fx:int(255*p{'"$x,$y"'}.g)],%[fx:int(255*p{'"$x,$y"'}.b)] '
+    fx+='%[fx:int(255*p{'"$x,$y"'}.r)],%[fx:int(255*p{'"$x,$y"'}.g)],%[fx:int(255*p{'"$x,$y"'}.b)]\n'
   done
-  local seen
-  seen=$(convert "$WORK/.screen.png" -format "$fx" info:)
+  convert "$WORK/.screen.png" -format "$fx" info:
+}
+
+# Whether every given point of one screenshot of the root window has the colour $1:
+# screen_shows_all "r,g,b" X Y ...
+screen_shows_all() {
+  local colour=$1 seen c
+  shift
+  seen=$(screen_colours "$@") || return 1
   for c in $seen; do [[ $c == "$colour" ]] || return 1; done
 }
+
+# Whether some given point of one screenshot of the root window has another colour than $1.
+screen_shows_other() {
+  local colour=$1 seen c
+  shift
+  seen=$(screen_colours "$@") || return 1
+  for c in $seen; do [[ $c == "$colour" ]] || return 0; done
+  return 1
+}
+
+# Three points of an arrow pointer's body just below and right of its tip at $1 $2, as a Wayland
+# compositor draws the pointer into its output (an X server's own pointer is in no screenshot).
+pointer_pixels() { echo "$1 $(($2 + 5)) $(($1 + 2)) $(($2 + 8)) $(($1 + 4)) $(($2 + 10))"; }

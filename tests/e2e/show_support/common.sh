@@ -5,8 +5,12 @@
 #                                folder $SAVER with the program ($SAVER/tavrel), two pictures of
 #                                known colours (red.bmp, blue.bmp); the X helpers the build
 #                                made are in $TEST_HELPERS
+#   saver_folder_setup           the same without the display: the saver folder and a private
+#                                environment, for a test that starts its display its own way
 #   write_settings               the settings file $SAVER/tavrel.002 from standard input
 #   start_saver ARGS...          runs the saver in the background; $APP is its pid
+#   start_wayland_saver ARGS...  the same as a client of the Wayland compositor $WAYLAND_NAME
+#                                only (start_nested_wayland), with no X display named
 #   wait_for_show                waits for the full-screen window; $WIN is its id
 #   show_colour_at X Y           the colour "r,g,b" of one pixel of the whole screen
 #   eventually SECONDS CMD...    runs CMD until it succeeds
@@ -18,6 +22,9 @@
 #                                is its id
 #   host_window_down             destroys that window
 #   host_origin                  where the host window lies on the screen now, as "X Y"
+#   host_row_shows COLOUR W H    the middle row of the host window of W x H shows COLOUR "r,g,b"
+#                                from side to side, 3 pixels in (a fitted picture may leave a
+#                                column at either edge, and rows above and below)
 #   stop_with SIGNAL             sends SIGNAL to the saver and waits until it is gone, with
 #                                status 0; $STOP_MS is how long that took (reported, never judged)
 #   lock_is_free                 no process holds the saver's single-instance lock
@@ -38,6 +45,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../shared/display.sh"
 
 
 show_setup() {
+  saver_folder_setup
+  start_display
+}
+
+saver_folder_setup() {
   [[ -x $TAVREL ]] || fail "no program at $TAVREL"
   [[ -x $TEST_HELPERS/host_window && -x $TEST_HELPERS/cursor_state && -x $TEST_HELPERS/window_ping ]] ||
     fail "the test helpers are not built in $TEST_HELPERS"
@@ -53,8 +65,6 @@ show_setup() {
   # Pictures as large as the screen, so they cover it whatever the fitting does.
   convert -size 1280x720 xc:'#ff0000' -type TrueColor BMP3:"$SAVER/red.bmp"
   convert -size 1280x720 xc:'#0000ff' -type TrueColor BMP3:"$SAVER/blue.bmp"
-
-  start_display
 }
 
 
@@ -91,6 +101,13 @@ S
 
 start_saver() {
   (cd "$SAVER" && exec ./tavrel "$@") >>"$WORK/saver.log" 2>&1 &
+  APP=$!
+  PIDS+=("$APP")
+}
+
+start_wayland_saver() {
+  (cd "$SAVER" && exec env -u DISPLAY WAYLAND_DISPLAY="${WAYLAND_NAME:?no Wayland compositor started}" ./tavrel "$@") \
+    >>"$WORK/saver.log" 2>&1 &
   APP=$!
   PIDS+=("$APP")
 }
@@ -168,6 +185,13 @@ host_window_down() {
 
 host_origin() { xwininfo -id "$HOST_WIN" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x, y}'; }
 
+host_row_shows() {
+  local colour=$1 width=$2 height=$3 hx hy
+  read -r hx hy < <(host_origin)
+  screen_shows_all "$colour" $((hx + 3)) $((hy + height / 2)) $((hx + width / 2)) $((hy + height / 2)) \
+    $((hx + width - 4)) $((hy + height / 2))
+}
+
 stop_with() {
   local start now watchdog
   # A watchdog ends a saver that would not end, so the wait below always returns.
@@ -178,6 +202,9 @@ stop_with() {
   STOP_STATUS=0
   wait "$APP" || STOP_STATUS=$?
   now=$(date +%s%N)
+  # Its sleep goes first: left behind, it would hold the test's output open for 30 s, and ctest
+  # waits for that output to close.
+  pkill -P "$watchdog" 2>/dev/null || true
   kill "$watchdog" 2>/dev/null || true
   wait "$watchdog" 2>/dev/null || true
   [[ $STOP_STATUS -ne 137 ]] || fail "the saver was still running 30 s after SIG$1"

@@ -1,7 +1,6 @@
 // The real application's loop: it waits instead of polling, wakes for calls posted from other
 // threads, and runs a backend's events through the backend's own event source.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <atomic>
 #include <mutex>
@@ -11,16 +10,12 @@
 #include "platform/runtime/EventSource.h"
 #include "platform/runtime/RealApplication.h"
 #include "platform/runtime/Timer.h"
+#include "support/ProcessTimes.h"
 
 namespace tavrel {
 namespace {
 
-double ProcessCpuMs() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
+using test::ProcessCpuMs;
 
 // A resource check, not a timing check: waiting costs (almost) no processor time.
 TEST(RealLoop, WaitingForADistantTimerUsesNoProcessorTime) {

@@ -1,7 +1,11 @@
 // Threads with a hand-over to the main thread, on both clocks: Synchronize, WaitFor serving the
 // hand-overs, the end handler on the main thread, failures inside the thread.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <memory>
@@ -202,6 +206,18 @@ TYPED_TEST(ThreadTest, PrioritiesAreAcceptedWhateverTheSystemAllows) {
   EXPECT_EQ(thread.FatalException(), nullptr);
 }
 
+#ifdef _WIN32
+// Windows has seven thread priority levels; Lower is the one just below normal.
+TEST(ThreadPriorityOnWindows, LowerRunsBelowNormal) {
+  RealApplication app;
+  int level = THREAD_PRIORITY_NORMAL;
+  LambdaThread thread(app, [&](LambdaThread&) { level = GetThreadPriority(GetCurrentThread()); });
+  thread.SetPriority(ThreadPriority::Lower);
+  thread.Start();
+  thread.WaitFor();
+  EXPECT_EQ(level, THREAD_PRIORITY_BELOW_NORMAL);
+}
+#else
 // Lowering a thread's priority needs no privilege, so the nice value it runs at can be checked.
 TEST(ThreadPriorityOnLinux, LowerRunsAtAHigherNiceValue) {
   RealApplication app;
@@ -213,6 +229,7 @@ TEST(ThreadPriorityOnLinux, LowerRunsAtAHigherNiceValue) {
   thread.WaitFor();
   EXPECT_EQ(threadNice, std::min(19, processNice + 5));
 }
+#endif
 
 TEST(Application, OneAtATimeAndCurrent) {
   EXPECT_FALSE(Application::HasCurrent());

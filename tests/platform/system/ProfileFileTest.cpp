@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <random>
@@ -228,6 +230,8 @@ TEST(ProfileFile, FolderInPlaceOfTheFileReadsAsEmpty) {
   EXPECT_FALSE(ProfileFile::Open(folder / "dir.002").SectionExists("Set"));
 }
 
+#ifndef _WIN32
+// Permission bits are POSIX; Windows keeps a file's access list through ReplaceFileW.
 TEST(ProfileFile, SaveKeepsPermissionsAndLeavesNoTemporaryFile) {
   TestFolder folder;
   const std::string path = folder.Write("s.002", "[Set]\nA=1\n");
@@ -243,7 +247,10 @@ TEST(ProfileFile, SaveKeepsPermissionsAndLeavesNoTemporaryFile) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
   EXPECT_EQ(files, 1);
 }
+#endif
 
+#ifndef _WIN32
+// Symbolic links need a privilege on Windows that a saver does not have.
 TEST(ProfileFile, SaveThroughALinkReplacesTheTargetAndKeepsTheLink) {
   TestFolder folder;
   const std::string target = folder.Write("real.002", "[Set]\nA=1\n");
@@ -254,6 +261,7 @@ TEST(ProfileFile, SaveThroughALinkReplacesTheTargetAndKeepsTheLink) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.002"));
   EXPECT_EQ(ReadWholeFile(target), "[Set]\nA=2\n");
 }
+#endif
 
 TEST(ProfileFile, FailedSaveLeavesTheOldFileWhole) {
   TestFolder folder;
@@ -278,6 +286,8 @@ TEST(ProfileFile, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(files, 1);  // no temporary file left behind
 }
 
+#ifndef _WIN32
+// A full disk is made with the POSIX file-size limit, which Windows lacks.
 TEST(ProfileFile, FullDiskLeavesTheOldFileWhole) {
   // A file-size limit makes every write past 64 bytes fail as a full disk would (EFBIG).
   TestFolder folder;
@@ -304,6 +314,7 @@ TEST(ProfileFile, FullDiskLeavesTheOldFileWhole) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
   EXPECT_EQ(files, 1);
 }
+#endif
 
 }  // namespace
 }  // namespace tavrel
@@ -325,6 +336,8 @@ TEST(ProfileFile, StrayCarriageReturnIsABlankNotALineEnd) {
 namespace tavrel {
 namespace {
 
+#ifndef _WIN32
+// Named pipes and dangling links in a folder are POSIX things.
 TEST(ProfileFile, SpecialFilesReadAsEmptyWithoutWaiting) {
   test::TestFolder folder;
   // A pipe nobody writes to would block a plain read forever; a dangling link reads as missing.
@@ -337,6 +350,7 @@ TEST(ProfileFile, SpecialFilesReadAsEmptyWithoutWaiting) {
   }
   EXPECT_EQ(ProfileFile::Open("/dev/zero").Text(), "");
 }
+#endif
 
 }  // namespace
 }  // namespace tavrel

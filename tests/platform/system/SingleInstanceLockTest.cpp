@@ -4,9 +4,11 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "support/TestFolder.h"
 
@@ -19,7 +21,9 @@ TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
   test::TestFolder folder;
   SingleInstanceLock first("pellumarscreensaverimage", folder.Path());
   SingleInstanceLock second("pellumarscreensaverimage", folder.Path());
+#ifndef _WIN32
   EXPECT_NE(first.FilePath().find(std::to_string(getuid())), std::string::npos);
+#endif
   EXPECT_EQ(first.Acquire(), Outcome::Acquired);
   EXPECT_EQ(first.Acquire(), Outcome::Acquired);  // holding it already
   EXPECT_EQ(second.Acquire(), Outcome::HeldElsewhere);
@@ -27,6 +31,9 @@ TEST(SingleInstanceLock, SecondHolderIsRefusedUntilTheFirstLetsGo) {
   EXPECT_EQ(second.Acquire(), Outcome::Acquired);
 }
 
+#ifndef _WIN32
+// The cases below are about the lock file that POSIX systems use: on Windows the lock is a named
+// mutex, which the system drops with the last handle however the process ends.
 TEST(SingleInstanceLock, ProcessThatDiesWithoutLettingGoNeverBlocksTheNext) {
   test::TestFolder folder;
   int ready[2];
@@ -138,6 +145,8 @@ TEST(SingleInstanceLock, LivesInAFolderOnlyThisUserCanWrite) {
     EXPECT_FALSE(lock.Problem().empty());
   }
 }
+
+#endif
 
 }  // namespace
 }  // namespace tavrel

@@ -2,7 +2,9 @@
 #include "platform/system/WholeFile.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <string>
 
@@ -25,9 +27,11 @@ TEST(ReadWholeFile, ReadsARegularFileWhole) {
 TEST(ReadWholeFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
   test::TestFolder folder;
   EXPECT_EQ(ReadWholeFile(folder.MakeFolder("pictures")).Error, "not a regular file");
+#ifndef _WIN32  // a named pipe in a folder is a POSIX thing
   // Nobody writes this pipe: opening it for reading must not wait for a writer.
   ASSERT_EQ(mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
   EXPECT_EQ(ReadWholeFile(folder / "pipe.jpg").Error, "not a regular file");
+#endif
   const WholeFile missing = ReadWholeFile(folder / "missing.jpg");
   EXPECT_NE(missing.Error, "");
   EXPECT_TRUE(missing.Bytes.empty());

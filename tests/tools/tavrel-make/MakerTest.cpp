@@ -42,7 +42,7 @@ class Maker : public ::testing::Test {
 
   TestFolder folder_;
   ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder_.Path()};
-  ScopedEnv config_{"XDG_CONFIG_HOME", folder_ / "config"};
+  ScopedEnv config_{kUserConfigVariable, folder_ / "config"};
 };
 
 TEST_F(Maker, MakesASaverOfEveryPictureItCanReadAndSaysWhyTheOthersAreLeftOut) {

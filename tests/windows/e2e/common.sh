@@ -4,13 +4,15 @@
 #   saver_setup             a display with a window manager and a Wine prefix (both taken from
 #                           the environment when scripts/test-windows made them for the whole run,
 #                           else made here), and a saver folder $SAVER holding the program renamed
-#                           Holiday.scr, two pictures of known colours in a folder named in
-#                           Cyrillic and Chinese, and Holiday.002 naming them
+#                           Holiday.scr, a red picture in a folder named in Cyrillic ($CYRILLIC),
+#                           a blue one in a folder named in Chinese ($CHINESE)
 #   start_saver ARGS...     runs "wine Holiday.scr ARGS" in $SAVER in the background; $APP is its pid
 #   wait_for_show           waits for the full-screen window; $WIN is its X window id
 #   start_dialog ARGS...    start_saver, then waits for the settings dialog; $WIN is its window,
 #                           and it has the keyboard focus
-#   screen_shows_all C X Y ...  every given screen point has the colour "r,g,b" C
+#   settings_with ...       Holiday.002 listing the two folders (below)
+#   screen_is_near C X Y    the screen point has about the colour "r,g,b" C (JPEG's few steps off)
+#   screen_shows_all C X Y ...  every given screen point has the colour "r,g,b" C (display.sh)
 #   ends_within SECONDS     the saver ends within SECONDS with status 0
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
@@ -48,24 +50,27 @@ saver_setup() {
     export WINEPREFIX=$TAVREL_WINE_PREFIX
   fi
   SAVER=$WORK/saver
-  PICTURES="$SAVER/Фото 照片"
-  mkdir -p "$PICTURES"
+  CYRILLIC="$SAVER/Фото с отпуска"
+  CHINESE="$SAVER/假期照片"
+  mkdir -p "$CYRILLIC" "$CHINESE"
   cp "$SCR" "$SAVER/Holiday.scr"
-  # Pictures as large as the screen, so they cover it whatever the fitting does.
-  convert -size 1280x720 xc:'#ff0000' -quality 95 "$PICTURES/red.jpg"
-  convert -size 1280x720 xc:'#0000ff' "PNG24:$PICTURES/blue.png"
+  # Pictures as large as the screen, so they cover it whatever the fitting does; named in the
+  # folders' scripts too.
+  convert -size 1280x720 xc:'#ff0000' -quality 95 "$CYRILLIC/красный.jpg"
+  convert -size 1280x720 xc:'#0000ff' "PNG24:$CHINESE/蓝色.png"
 }
 
 # The folder as the saver sees it: Z: is the Unix root in every Wine prefix.
 windows_path() { echo "Z:${1//\//\\}"; }
 
-# A settings file with the two pictures, a quick transition and the given exit switches, in CRLF
-# and UTF-8: settings_with MOUSEMOVE MOUSEPRESS KEYBOARD SHOWCURSOR ESCONLY
+# A settings file listing the two picture folders (the red one first), a quick transition and the
+# given exit switches, in CRLF and UTF-8: settings_with MOUSEMOVE MOUSEPRESS KEYBOARD SHOWCURSOR
+# ESCONLY. IMAGE_INTERVAL sets the seconds between pictures (default 30).
 settings_with() {
   sed 's/$/\r/' >"$SAVER/Holiday.002" <<S
 [Set]
 ScrName=E2E
-ImageInterval=30
+ImageInterval=${IMAGE_INTERVAL:-30}
 EffectSpeed2=1
 RandomImage=0
 ImageSize=0
@@ -81,8 +86,8 @@ OnlyEscKeyExit=$5
 ForceHide=1
 Position=0
 [Pictures]
-$(windows_path "$PICTURES/red.jpg")=1
-$(windows_path "$PICTURES/blue.png")=1
+$(windows_path "$CYRILLIC")\\=1
+$(windows_path "$CHINESE")\\=1
 S
 }
 

@@ -46,7 +46,7 @@ KeyboardPress=1
 ForceHide=1
 Position=0
 [Pictures]
-$(windows_path "$PICTURES/red.jpg")=1
+$(windows_path "$CYRILLIC/красный.jpg")=1
 [Music]
 $(windows_path "$SAVER/silence.mp3")=1
 $(windows_path "$SAVER/$1")=1

@@ -72,7 +72,11 @@ std::string RunningProgramPath() {
 }
 
 std::string UserConfigFolder() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') return xdg;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    std::string folder = xdg;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+  }
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0') {
     if (const passwd* user = getpwuid(getuid()); user != nullptr) home = user->pw_dir;

@@ -1,33 +1,75 @@
 // Atomic replacement on Windows: the bytes go to a new file beside the old one, are flushed to
 // disk, and ReplaceFileW puts the new file in the old one's place (keeping the old file's
-// attributes and security); a first file is moved into place with MoveFileExW.
+// attributes and security); a first file is moved into place with MoveFileExW. New files that
+// killed saves left behind are removed first, as on POSIX systems.
 #include "platform/system/AtomicFile.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cwchar>
+#include <iterator>
 
 #include "platform/os/win32/WideText.h"
 
 namespace tavrel {
 namespace {
 
-std::string Failure(const char* what, const std::wstring& where, DWORD error) {
-  return std::string(what) + " " + win32::Utf8(where) + ": " + win32::ErrorText(error);
+std::string Failure(const char* what, const std::string& where, DWORD error) {
+  return std::string(what) + " " + where + ": " + win32::ErrorText(error);
 }
 
-// A name beside `path` that no other writer of this process or another one picks at once.
+// The characters of a new file's six-character tag, as a POSIX save names its new files.
+constexpr wchar_t kTagCharacters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTagLength = 6;
+
+// A name beside `path` that no other writer of this process or another one picks at once:
+// path + ".new-" and six letters or digits drawn from the process, a counter and the clock.
 std::wstring NewFileName(const std::wstring& path) {
   static std::atomic<unsigned> counter{0};
-  wchar_t suffix[48];
-  wsprintfW(suffix, L".new-%lu-%u", GetCurrentProcessId(), counter.fetch_add(1));
-  return path + suffix;
+  std::uint64_t seed =
+      (std::uint64_t(GetCurrentProcessId()) << 32) ^ (std::uint64_t(counter.fetch_add(1)) << 20) ^ GetTickCount64();
+  std::wstring name = path + L".new-";
+  for (std::size_t i = 0; i < kTagLength; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    name += kTagCharacters[(seed >> 33) % (std::size(kTagCharacters) - 1)];
+  }
+  return name;
+}
+
+// Removes the new files that saves killed before their rename left beside `path`: regular files
+// named path + ".new-" and six characters. Only one copy of a saver runs at a time, so none of
+// them belongs to a save in progress.
+void RemoveLeftovers(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+  const std::wstring prefix = (slash == std::wstring::npos ? path : path.substr(slash + 1)) + L".new-";
+  WIN32_FIND_DATAW found;
+  const std::wstring pattern = folder + prefix + std::wstring(kTagLength, L'?');
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    // "?" also matches nothing at the end of a name, so the length is checked; links and folders
+    // are left alone.
+    const bool ours = std::wcslen(found.cFileName) == prefix.size() + kTagLength &&
+                      !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    if (ours) DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 }  // namespace
 
 std::string WriteFileAtomically(const std::string& requestedPath, std::string_view bytes) {
   const std::wstring path = win32::WidePath(requestedPath);
+  // Only a regular file or nothing is replaced: a rename over a folder or a device would lose
+  // what is there (Wine's MoveFileExW replaces an empty folder).
+  if (const DWORD attributes = GetFileAttributesW(path.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+    return requestedPath + " is not a regular file";
+  }
+  RemoveLeftovers(path);
   std::wstring temp;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
@@ -35,13 +77,15 @@ std::string WriteFileAtomically(const std::string& requestedPath, std::string_vi
     file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (file == INVALID_HANDLE_VALUE) return Failure("cannot create a new file beside", path, GetLastError());
+  if (file == INVALID_HANDLE_VALUE) return Failure("cannot create a new file beside", requestedPath, GetLastError());
+  // Messages name the files as the caller wrote the path.
+  const std::string tempName = requestedPath + win32::Utf8(std::wstring_view(temp).substr(path.size()));
 
   auto abandon = [&](const char* what) {
     const DWORD error = GetLastError();
     CloseHandle(file);
     DeleteFileW(temp.c_str());
-    return Failure(what, temp, error);
+    return Failure(what, tempName, error);
   };
   while (!bytes.empty()) {
     DWORD written = 0;
@@ -53,7 +97,7 @@ std::string WriteFileAtomically(const std::string& requestedPath, std::string_vi
   if (!CloseHandle(file)) {
     const DWORD error = GetLastError();
     DeleteFileW(temp.c_str());
-    return Failure("cannot close", temp, error);
+    return Failure("cannot close", tempName, error);
   }
   const bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   if (exists && ReplaceFileW(path.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
@@ -63,7 +107,7 @@ std::string WriteFileAtomically(const std::string& requestedPath, std::string_vi
   if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return {};
   const DWORD error = GetLastError();
   DeleteFileW(temp.c_str());
-  return Failure("cannot replace", path, error);
+  return Failure("cannot replace", requestedPath, error);
 }
 
 }  // namespace tavrel

@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
-#include <string>
+#include <knownfolders.h>
 #include <shlobj.h>
+
+#include <cctype>
+#include <string>
 
 #include "platform/os/win32/WideText.h"
 
@@ -24,6 +27,14 @@ namespace {
 DWORD AttributesOf(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return INVALID_FILE_ATTRIBUTES;
   return GetFileAttributesW(WidePath(path).c_str());
+}
+
+// True for "X:\..." and "\\server\...": a folder the process's current folder cannot change.
+bool IsAbsoluteWindowsPath(const std::string& path) {
+  const bool drive = path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+                     (path[2] == '\\' || path[2] == '/');
+  const bool share = path.size() >= 3 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+  return drive || share;
 }
 
 }  // namespace
@@ -98,9 +109,28 @@ std::string RunningProgramPath() {
 }
 
 std::string UserConfigFolder() {
-  wchar_t folder[MAX_PATH] = {};
-  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return {};
-  std::string text = Utf8(folder);
+  // %APPDATA% is the environment's name for the user's roaming application-data folder, which
+  // the logon sets to the known folder below. It is asked first, as $XDG_CONFIG_HOME is on Linux,
+  // so one start (or a test) can point the saver's own settings elsewhere; a relative value is
+  // not taken, or the saver's current folder would decide where its settings live.
+  std::string text;
+  if (const DWORD length = GetEnvironmentVariableW(L"APPDATA", nullptr, 0); length > 1) {
+    std::wstring value(length, L'\0');
+    const DWORD got = GetEnvironmentVariableW(L"APPDATA", value.data(), length);
+    if (got > 0 && got < length) {
+      value.resize(got);
+      text = Utf8(value);
+    }
+  }
+  if (!IsAbsoluteWindowsPath(text)) {
+    text.clear();
+    PWSTR known = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &known)) && known) {
+      text = Utf8(known);
+    }
+    CoTaskMemFree(known);
+  }
+  if (!IsAbsoluteWindowsPath(text)) return {};
   while (text.size() > 3 && (text.back() == '\\' || text.back() == '/')) text.pop_back();
   return text;
 }

@@ -14,7 +14,9 @@ long CurrentSystemThreadId() { return static_cast<long>(GetCurrentThreadId()); }
 
 bool ApplyThreadPriority(long systemId, ThreadPriority p) {
   if (systemId == 0) return false;
-  HANDLE thread = OpenThread(THREAD_SET_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(systemId));
+  // THREAD_SET_INFORMATION, not the limited right: Windows takes either for a priority, Wine
+  // only the full one, and a thread of our own process grants it.
+  HANDLE thread = OpenThread(THREAD_SET_INFORMATION, FALSE, static_cast<DWORD>(systemId));
   if (thread == nullptr) return false;
   const bool applied = SetThreadPriority(thread, kLevels[static_cast<int>(p)]) != 0;
   CloseHandle(thread);
