@@ -3,18 +3,14 @@
 // end-to-end tests of tests/windows/e2e run it under Wine instead.
 #ifndef _WIN32
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "platform/system/SingleInstanceLock.h"
+#include "support/SpawnedProgram.h"
 #include "support/TestFolder.h"
 #include "startup/Startup.h"
-
-extern char** environ;
 
 namespace tavrel {
 namespace {
@@ -28,25 +24,10 @@ struct ProgramRun {
 // Runs `program` with `arguments`, its standard output and error captured in files.
 ProgramRun RunProgram(const test::TestFolder& folder, const std::string& program,
                       const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
   const std::string out = folder / "out.txt", err = folder / "err.txt";
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
   ProgramRun run;
   // The run starts in another folder: the program must find its settings beside itself.
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  run.exitCode = test::RunSpawned(program, arguments, out, err).exitCode;
   run.out = test::ReadWholeFile(out);
   run.err = test::ReadWholeFile(err);
   return run;

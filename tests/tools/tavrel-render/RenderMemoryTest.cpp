@@ -6,47 +6,17 @@
 // time; the check is on the tool's peak resident memory as the kernel accounts it for the ended
 // process, never on time.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
+#include "support/SpawnedProgram.h"
 #include "support/ToolRunner.h"
 #include "platform/graphics/BmpFile.h"
-
-extern char** environ;
 
 namespace tavrel::render_test {
 namespace {
 
-struct PeakRun {
-  int exitCode = -1;
-  long peakKb = 0;  // the largest resident set the process had
-};
-
-// Runs the built tool with its output thrown away and gives its exit code and peak memory.
-PeakRun RunForPeakMemory(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {std::string(TAVREL_BIN_DIR) + "/tavrel-render"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  PeakRun run;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status)) {
-      run.exitCode = WEXITSTATUS(status);
-      run.peakKb = usage.ru_maxrss;  // kilobytes on Linux
-    }
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
+// Runs the built tool with its output thrown away.
+test::SpawnedRun RunForPeakMemory(const std::vector<std::string>& arguments) {
+  return test::RunSpawned(std::string(TAVREL_BIN_DIR) + "/tavrel-render", arguments, "/dev/null", "/dev/null");
 }
 
 class RenderMemoryTest : public ToolTest {};
@@ -65,13 +35,13 @@ TEST_F(RenderMemoryTest, AnHoursShowPeaksNoHigherThanFiveMinutesOfIt) {
                                         << "[Pictures]\na.bmp=1\nb.bmp=1\n";
   const auto show = [&](const char* seconds) {
     const std::string out = Path(std::string("frames-") + seconds);
-    const PeakRun run = RunForPeakMemory(
+    const test::SpawnedRun run = RunForPeakMemory(
         {"show", "--settings", Path("saver/show.002"), "--size", "32x24", "--seconds", seconds, "--out", out});
     fs::remove_all(out);  // some 36000 small files for the hour
     return run;
   };
-  const PeakRun fiveMinutes = show("300");
-  const PeakRun anHour = show("3600");
+  const test::SpawnedRun fiveMinutes = show("300");
+  const test::SpawnedRun anHour = show("3600");
   ASSERT_EQ(fiveMinutes.exitCode, 0);
   ASSERT_EQ(anHour.exitCode, 0);
   ASSERT_GT(fiveMinutes.peakKb, 0);
