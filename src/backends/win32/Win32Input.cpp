@@ -2,46 +2,45 @@
 
 namespace tavrel {
 
+namespace {
+
+// What the message carries besides its kind, taken from its wParam.
+enum class Carries { Nothing, VirtualKey, Command };
+
+struct MessageRow {
+  UINT message;
+  FormMessageKind kind;
+  Carries carries;
+};
+
+constexpr MessageRow kMessages[] = {
+    {WM_KEYDOWN, FormMessageKind::KeyDown, Carries::VirtualKey},
+    {WM_SYSKEYDOWN, FormMessageKind::SystemKeyDown, Carries::VirtualKey},
+    {WM_MOUSEMOVE, FormMessageKind::MouseMove, Carries::Nothing},
+    {WM_LBUTTONDOWN, FormMessageKind::LeftButtonDown, Carries::Nothing},
+    {WM_RBUTTONDOWN, FormMessageKind::RightButtonDown, Carries::Nothing},
+    {WM_MBUTTONDOWN, FormMessageKind::MiddleButtonDown, Carries::Nothing},
+    {WM_LBUTTONUP, FormMessageKind::ButtonUp, Carries::Nothing},
+    {WM_RBUTTONUP, FormMessageKind::ButtonUp, Carries::Nothing},
+    {WM_MBUTTONUP, FormMessageKind::ButtonUp, Carries::Nothing},
+    {WM_MOUSEWHEEL, FormMessageKind::Wheel, Carries::Nothing},
+    {WM_MOUSEHWHEEL, FormMessageKind::Wheel, Carries::Nothing},
+    {WM_SYSCOMMAND, FormMessageKind::SystemCommand, Carries::Command},
+};
+
+}  // namespace
+
 std::optional<FormMessage> FormMessageOf(UINT message, WPARAM wParam) {
-  FormMessage form;
-  switch (message) {
-    case WM_KEYDOWN:
-      form.Kind = FormMessageKind::KeyDown;
-      form.VirtualKey = static_cast<std::int32_t>(wParam);
-      return form;
-    case WM_SYSKEYDOWN:
-      form.Kind = FormMessageKind::SystemKeyDown;
-      form.VirtualKey = static_cast<std::int32_t>(wParam);
-      return form;
-    case WM_MOUSEMOVE:
-      form.Kind = FormMessageKind::MouseMove;
-      return form;
-    case WM_LBUTTONDOWN:
-      form.Kind = FormMessageKind::LeftButtonDown;
-      return form;
-    case WM_RBUTTONDOWN:
-      form.Kind = FormMessageKind::RightButtonDown;
-      return form;
-    case WM_MBUTTONDOWN:
-      form.Kind = FormMessageKind::MiddleButtonDown;
-      return form;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-      form.Kind = FormMessageKind::ButtonUp;
-      return form;
-    case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL:
-      form.Kind = FormMessageKind::Wheel;
-      return form;
-    case WM_SYSCOMMAND:
-      form.Kind = FormMessageKind::SystemCommand;
-      // The low four bits are the system's own.
-      form.Command = static_cast<std::int32_t>(wParam & 0xFFF0);
-      return form;
-    default:
-      return std::nullopt;
+  for (const MessageRow& row : kMessages) {
+    if (row.message != message) continue;
+    FormMessage form;
+    form.Kind = row.kind;
+    if (row.carries == Carries::VirtualKey) form.VirtualKey = static_cast<std::int32_t>(wParam);
+    // The low four bits of a system command are the system's own.
+    if (row.carries == Carries::Command) form.Command = static_cast<std::int32_t>(wParam & 0xFFF0);
+    return form;
   }
+  return std::nullopt;
 }
 
 }  // namespace tavrel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/graphics/FontFaces.h"
+#include "platform/graphics/CoverageBlend.h"
 #include "platform/graphics/TextCharacters.h"
 // After FontFaces.h, which brings in ft2build.h and so the macro naming this header.
 #include FT_SYNTHESIS_H
@@ -29,13 +30,6 @@ std::int32_t layOut(const FontFace& f, const std::u32string& characters, Visit&&
   return pen;
 }
 
-void blend(std::uint8_t* pixel, Colour colour, unsigned coverage) {
-  const unsigned keep = 255 - coverage;
-  pixel[0] = static_cast<std::uint8_t>((pixel[0] * keep + BlueOf(colour) * coverage + 127) / 255);
-  pixel[1] = static_cast<std::uint8_t>((pixel[1] * keep + GreenOf(colour) * coverage + 127) / 255);
-  pixel[2] = static_cast<std::uint8_t>((pixel[2] * keep + RedOf(colour) * coverage + 127) / 255);
-}
-
 void drawGlyph(Bitmap& target, const FT_Bitmap& glyph, std::int32_t left, std::int32_t top, Colour colour) {
   const int rows = static_cast<int>(glyph.rows), width = static_cast<int>(glyph.width);
   if (rows <= 0 || width <= 0 || !glyph.buffer) return;
@@ -51,7 +45,7 @@ void drawGlyph(Bitmap& target, const FT_Bitmap& glyph, std::int32_t left, std::i
     std::uint8_t* out = target.row(top + r) + 3 * std::size_t(left + x0);
     for (int c = x0; c < x1; ++c, out += 3) {
       const unsigned coverage = mono ? ((in[c >> 3] >> (7 - (c & 7))) & 1) * 255u : in[c];
-      if (coverage) blend(out, colour, coverage);
+      if (coverage) BlendByCoverage(out, colour, coverage);
     }
   }
 }
@@ -62,7 +56,7 @@ void fillBand(Bitmap& target, std::int32_t left, std::int32_t top, std::int32_t 
   const std::int32_t y0 = std::max(0, top), y1 = std::min(target.height(), top + height);
   for (std::int32_t y = y0; y < y1; ++y) {
     std::uint8_t* out = target.row(y) + 3 * std::size_t(x0);
-    for (std::int32_t x = x0; x < x1; ++x, out += 3) blend(out, colour, 255);
+    for (std::int32_t x = x0; x < x1; ++x, out += 3) BlendByCoverage(out, colour, 255);
   }
 }
 

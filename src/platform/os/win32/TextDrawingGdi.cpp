@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "platform/graphics/FontLookup.h"
+#include "platform/graphics/CoverageBlend.h"
 #include "platform/graphics/TextCharacters.h"
 #include "platform/graphics/TextDrawing.h"
 #include "platform/system/MulDiv.h"
@@ -104,13 +105,6 @@ GdiText& Text() {
   return instance;
 }
 
-void Blend(std::uint8_t* pixel, Colour colour, unsigned coverage) {
-  const unsigned keep = 255 - coverage;
-  pixel[0] = static_cast<std::uint8_t>((pixel[0] * keep + BlueOf(colour) * coverage + 127) / 255);
-  pixel[1] = static_cast<std::uint8_t>((pixel[1] * keep + GreenOf(colour) * coverage + 127) / 255);
-  pixel[2] = static_cast<std::uint8_t>((pixel[2] * keep + RedOf(colour) * coverage + 127) / 255);
-}
-
 }  // namespace
 
 TextExtent MeasureText(const Font& font, std::string_view text) {
@@ -163,7 +157,7 @@ void DrawText(Bitmap& target, std::int32_t x, std::int32_t y, const Font& font, 
     std::uint8_t* out = target.row(y + r) + 3 * std::size_t(x + x0);
     for (std::int32_t c = x0; c < x1; ++c, in += 4, out += 3) {
       const unsigned coverage = std::max({in[0], in[1], in[2]});
-      if (coverage) Blend(out, font.Color, coverage);
+      if (coverage) BlendByCoverage(out, font.Color, coverage);
     }
   }
   SelectObject(gdi.Dc(), previous);
