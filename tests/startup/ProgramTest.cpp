@@ -35,9 +35,8 @@ ProgramRun RunProgram(const test::TestFolder& folder, const std::string& program
 
 class Program : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!std::filesystem::exists(built_)) GTEST_SKIP() << "the program is not built: " << built_;
-  }
+  // The test program depends on the saver in the build, so a missing one is a fault of the build.
+  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(built_)) << "the program is not built: " << built_; }
   std::string CopyAs(const std::string& name) {
     const std::string copy = folder_ / name;
     std::filesystem::copy_file(built_, copy);
