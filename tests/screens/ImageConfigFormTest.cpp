@@ -38,12 +38,14 @@ class ConfigFormTest : public ::testing::Test {
   // Makes the presenter for `setting` and shows it.
   TDistributeConfigForm& Show() {
     form_ =
-        std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this]() -> std::string {
+        std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this]() -> SaveOutcome {
           ++saveCount;
           if (saveFails) throw std::runtime_error("disk full");
           if (!saveRefusal.empty()) return saveRefusal;
           saved = setting;
-          return {};
+          SaveOutcome outcome;
+          outcome.SavedElsewhere = savedElsewhere;
+          return outcome;
         });
     form_->FormShow();
     return *form_;
@@ -54,6 +56,7 @@ class ConfigFormTest : public ::testing::Test {
   int saveCount = 0;
   bool saveFails = false;
   std::string saveRefusal;
+  std::string savedElsewhere;
   TSaverSetting saved;
   std::filesystem::path installFolder_;
 
@@ -334,6 +337,24 @@ TEST_F(ConfigFormTest, ASaveThatFailsSaysWhyAndKeepsTheDialogOpen) {
     form.OkClick();
     EXPECT_EQ(saveCount, 2);
     EXPECT_EQ(view.closeCount, 1);
+  }
+}
+
+TEST_F(ConfigFormTest, ASaveToAnotherFileSaysWhereBeforeTheDialogCloses) {
+  for (const std::string where : {"", "The settings were saved to /home/u/.config/tavrel/tavrel.002, because ..."}) {
+    view = FakeConfigFormView{};
+    savedElsewhere = where;
+    Show().OkClick();
+    EXPECT_EQ(view.closeCount, 1);
+    EXPECT_TRUE(view.saveFailures.empty());
+    if (where.empty()) {
+      EXPECT_TRUE(view.savedElsewhere.empty());
+    } else {
+      EXPECT_EQ(view.savedElsewhere, std::vector<std::string>{where});
+      // said while the dialog is still there
+      EXPECT_LT(std::find(view.log.begin(), view.log.end(), "ReportSavedElsewhere") - view.log.begin(),
+                std::find(view.log.begin(), view.log.end(), "CloseForm") - view.log.begin());
+    }
   }
 }
 
