@@ -84,6 +84,24 @@ TEST_F(Program, SecondCopyEndsAtOnceWithoutAWord) {
   EXPECT_EQ(RunProgram(folder_, program, {"--print-settings"}).out.front(), '{');
 }
 
+// ~/.cache a link to a folder of the user's own elsewhere (a cache on another disk), and no
+// runtime folder: the lock still keeps a second show from starting.
+TEST_F(Program, SecondCopyEndsAtOnceWithTheCacheFolderALink) {
+  test::ScopedEnv display("DISPLAY", ":987");
+  const std::string real = folder_.MakeFolder("disk/cache");
+  std::filesystem::permissions(real, std::filesystem::perms::owner_all);
+  folder_.MakeFolder("home");
+  std::filesystem::create_directory_symlink(real, folder_ / "home/.cache");
+  test::ScopedEnv home("HOME", folder_ / "home");
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+  test::ScopedEnv cache("XDG_CACHE_HOME", "");
+  SingleInstanceLock running(kInstanceLockName);
+  ASSERT_EQ(running.Acquire(), SingleInstanceLock::Outcome::Acquired) << running.Problem();
+  const ProgramRun run = RunProgram(folder_, CopyAs("tavrel"), {"/s"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+}
+
 TEST_F(Program, PasswordChangeEndsQuietly) {
   const ProgramRun run = RunProgram(folder_, CopyAs("tavrel"), {"/a", "1234"});
   EXPECT_EQ(run.exitCode, 0);
