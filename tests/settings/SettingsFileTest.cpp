@@ -6,6 +6,9 @@
 #include <functional>
 #include <sys/stat.h>
 #include <random>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "support/PlainUser.h"
 #include "support/SaverFixture.h"
@@ -456,6 +459,31 @@ TEST_F(Settings_, SaveThroughALinkToARegularFileReplacesItsTargetAndKeepsTheLink
   ASSERT_TRUE(SaveSettings());
   EXPECT_TRUE(fs::is_symlink(folder_ / "tavrel.002"));
   EXPECT_EQ(ReadWholeFile(target).rfind("[Set]\nImageInterval=9\n", 0), 0u);
+}
+#endif
+
+#ifdef _WIN32
+// On Windows a killed save's new file is told apart by its hidden name and the attributes the
+// save gave it (hidden, temporary); a user's file of a similar name has neither.
+TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSavesAndNothingElse) {
+  namespace fs = std::filesystem;
+  Load("[Set]\nImageInterval=4\n");
+  const auto made = [&](const std::string& name, DWORD attributes) {
+    const std::string path = folder_.Write(name, "half a settings file");
+    EXPECT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+    return path;
+  };
+  const std::string ours = made(".tavrel.002.tavrel-save-a1B2c3", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY);
+  const std::string users[] = {
+      made("tavrel.002.new-backup", FILE_ATTRIBUTE_NORMAL),
+      made(".tavrel.002.tavrel-save-b2C3d4", FILE_ATTRIBUTE_NORMAL),
+      made(".tavrel.002.tavrel-save-c3D4e5", FILE_ATTRIBUTE_HIDDEN),
+      made(".tavrel.002.tavrel-save-toolong", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY),
+  };
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_FALSE(fs::exists(ours));
+  for (const std::string& f : users) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_EQ(GetFileAttributesA((folder_ / "tavrel.002").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 #endif
 
