@@ -49,8 +49,10 @@ TEST(SingleInstanceLock, ProcessThatDiesWithoutLettingGoNeverBlocksTheNext) {
     pause();  // killed by the parent: a crash, as far as the lock can tell
     _exit(0);
   }
+  // The parent's copy of the writing end goes, so a child that dies before it writes ends the read.
+  close(ready[1]);
   char outcome = 0;
-  ASSERT_EQ(read(ready[0], &outcome, 1), 1);
+  ASSERT_EQ(read(ready[0], &outcome, 1), 1) << "the child died before it held the lock";
   ASSERT_EQ(outcome, 'y');
   SingleInstanceLock next("pellumarscreensaverimage", folder.Path());
   EXPECT_EQ(next.Acquire(), Outcome::HeldElsewhere);
@@ -59,7 +61,6 @@ TEST(SingleInstanceLock, ProcessThatDiesWithoutLettingGoNeverBlocksTheNext) {
   waitpid(child, &status, 0);
   EXPECT_EQ(next.Acquire(), Outcome::Acquired);
   close(ready[0]);
-  close(ready[1]);
 }
 
 TEST(SingleInstanceLock, FolderThatCannotHoldTheLockLetsTheProgramGoOn) {
