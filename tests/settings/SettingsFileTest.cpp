@@ -463,27 +463,44 @@ TEST_F(Settings_, SaveThroughALinkToARegularFileReplacesItsTargetAndKeepsTheLink
 #endif
 
 #ifdef _WIN32
-// On Windows a killed save's new file is told apart by its hidden name and the attributes the
-// save gave it (hidden, temporary); a user's file of a similar name has neither.
+// On Windows too a killed save's new file is told apart by its name, which ends in the file's own
+// index number; a user's file of a similar name, or a copy of a leftover, has another.
 TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSavesAndNothingElse) {
   namespace fs = std::filesystem;
   Load("[Set]\nImageInterval=4\n");
-  const auto made = [&](const std::string& name, DWORD attributes) {
-    const std::string path = folder_.Write(name, "half a settings file");
-    EXPECT_TRUE(SetFileAttributesA(path.c_str(), attributes));
-    return path;
+  const auto leftover = [&](const std::string& prefix) {
+    const std::string made = folder_.Write("making", "half a settings file");
+    HANDLE file =
+        CreateFileA(made.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_TRUE(GetFileInformationByHandle(file, &info));
+    CloseHandle(file);
+    const std::string name =
+        folder_ / (prefix + std::to_string(std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow));
+    fs::rename(made, name);
+    return name;
   };
-  const std::string ours = made(".tavrel.002.tavrel-save-a1B2c3", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY);
+  const std::string ours = leftover(".tavrel.002.tavrel-save-a1B2c3.");
+  const std::string copied = leftover(".tavrel.002.tavrel-save-q9Q9q9.");
+  fs::copy_file(copied, copied + ".copy");
+  fs::remove(copied);
+  fs::rename(copied + ".copy", copied);
   const std::string users[] = {
-      made("tavrel.002.new-backup", FILE_ATTRIBUTE_NORMAL),
-      made(".tavrel.002.tavrel-save-b2C3d4", FILE_ATTRIBUTE_NORMAL),
-      made(".tavrel.002.tavrel-save-c3D4e5", FILE_ATTRIBUTE_HIDDEN),
-      made(".tavrel.002.tavrel-save-toolong", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY),
+      folder_.Write("tavrel.002.new-backup", "mine"),
+      folder_.Write(".tavrel.002.tavrel-save-b2C3d4", "mine"),
+      folder_.Write(".tavrel.002.tavrel-save-c3D4e5.1", "mine"),
+      copied,
   };
   ASSERT_TRUE(SaveSettings());
   EXPECT_FALSE(fs::exists(ours));
   for (const std::string& f : users) EXPECT_TRUE(fs::exists(f)) << f;
-  EXPECT_EQ(GetFileAttributesA((folder_ / "tavrel.002").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_.Path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find("tavrel-save") != n.npos; }),
+      3)  // the user's two and the copy; the save left none of its own
+      << ::testing::PrintToString(names);
 }
 #endif
 
