@@ -54,7 +54,7 @@ constexpr std::array<ConfigToggle, 3> kImageSizeRadios{ConfigToggle::Optimizatio
 }  // namespace
 
 TDistributeConfigForm::TDistributeConfigForm(ConfigFormView& view, TSaverSetting& setting, std::string installFolder,
-                                             std::function<std::string()> saveSettings)
+                                             std::function<SaveOutcome()> saveSettings)
     : view_(view), setting_(setting), installFolder_(std::move(installFolder)), saveSettings_(std::move(saveSettings)) {
   // The web line and the maker's credit are links from the start; the author's name becomes one
   // when there is both a web and a mail address.
@@ -189,17 +189,20 @@ void TDistributeConfigForm::OkClick() {
 
   // A save that fails leaves the file as it was and would lose the user's choices without a word:
   // the view says why, and the dialog stays open for another try or Cancel.
-  std::string failure;
+  SaveOutcome outcome;
   try {
-    if (saveSettings_) failure = saveSettings_();
+    if (saveSettings_) outcome = saveSettings_();
   } catch (const std::exception& error) {
-    failure = error.what();
-    if (failure.empty()) failure = "the settings could not be saved";
+    outcome.Failure = error.what();
+    if (outcome.Failure.empty()) outcome.Failure = "the settings could not be saved";
   }
-  if (!failure.empty()) {
-    view_.ReportSaveFailure(failure);
+  if (!outcome.Failure.empty()) {
+    view_.ReportSaveFailure(outcome.Failure);
     return;
   }
+  // Saved to another file than the one read (a read-only file, a folder the user cannot write):
+  // the user learns where the settings are now before the dialog goes.
+  if (!outcome.SavedElsewhere.empty()) view_.ReportSavedElsewhere(outcome.SavedElsewhere);
   view_.CloseForm();
 }
 

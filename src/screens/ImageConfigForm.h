@@ -21,6 +21,15 @@ namespace tavrel {
 
 struct TSaverSetting;
 
+// What a save answers the dialog: why it failed (empty when it succeeded), and, for a save that
+// went to another file than the one read, where and why. A plain text is a failure.
+struct SaveOutcome {
+  SaveOutcome() = default;
+  SaveOutcome(std::string failure) : Failure(std::move(failure)) {}  // NOLINT: a failure, as text
+  std::string Failure;
+  std::string SavedElsewhere;
+};
+
 class TDistributeConfigForm {
  public:
   static constexpr std::string_view kCaption = "Lumavue Setting";
@@ -38,9 +47,10 @@ class TDistributeConfigForm {
 
   // `setting` is read by FormShow() and written by OkClick(), which then calls
   // `saveSettings`: it answers why the save failed, empty when it succeeded (a failure it throws
-  // counts the same). "readme.txt" is looked for in `installFolder` (which ends in a separator).
+  // counts the same), and where it saved when that is not the file read. "readme.txt" is looked
+  // for in `installFolder` (which ends in a separator).
   TDistributeConfigForm(ConfigFormView& view, TSaverSetting& setting, std::string installFolder,
-                        std::function<std::string()> saveSettings);
+                        std::function<SaveOutcome()> saveSettings);
 
   void FormShow();
   // The exit rule: the mouse and keyboard boxes are usable only while neither "Show mouse
@@ -70,7 +80,7 @@ class TDistributeConfigForm {
   ConfigFormView& view_;
   TSaverSetting& setting_;
   std::string installFolder_;
-  std::function<std::string()> saveSettings_;
+  std::function<SaveOutcome()> saveSettings_;
 
   static constexpr std::size_t kLabelCount = 5;
   std::array<std::string, kLabelCount> hints_{};

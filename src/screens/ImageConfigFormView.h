@@ -89,6 +89,9 @@ class ConfigFormView {
   virtual void CloseForm() = 0;
   // Tells the user, in a message over the dialog, that the settings were not saved and why.
   virtual void ReportSaveFailure(const std::string& why) = 0;
+  // Tells the user, in a message over the dialog, that the settings were saved, but to another
+  // file than the one read, and which and why.
+  virtual void ReportSavedElsewhere(const std::string& where) = 0;
 };
 
 }  // namespace tavrel

@@ -150,7 +150,7 @@ std::string UserSettingsFileFor(const std::string& saverBaseName) {
   return config + "/tavrel/" + saverBaseName + ".002";
 }
 
-bool SaveSettings(std::string* failure) {
+bool SaveSettings(std::string* failure, std::string* savedElsewhere) {
   // The file is read again as it is now, so whatever another program wrote into it since the
   // start survives: only the option keys change. A file that exists but cannot be read whole,
   // or is no regular file, is never written over: what it holds would be lost.
@@ -167,17 +167,26 @@ bool SaveSettings(std::string* failure) {
   ProfileFile updated =
       ProfileFile::FromText(path, std::string_view(reinterpret_cast<const char*>(now.Bytes.data()), now.Bytes.size()));
   TSaverFolders& folders = Folders();
-  // Beside a program installed for all users the folder is not the user's to write: the save
-  // goes to the user's own file instead, made from the whole of the file beside the program
-  // (as read just above), so every line the dialog does not own survives.
-  if (updated.Path() == folders.BesideSettingsFileName && !folders.UserSettingsFileName.empty() &&
-      FolderExists(folders.ExeFolder) && !FolderWritable(folders.ExeFolder)) {
+  // A settings file the user made read-only is not replaced, and beside a program installed for
+  // all users the folder is not the user's to write: the save goes to the user's own file
+  // instead, made from the whole of the file beside the program (as read just above), so every
+  // line the dialog does not own survives. The user's own file has nowhere else to go.
+  const bool beside = updated.Path() == folders.BesideSettingsFileName;
+  std::string notTheUsers;
+  if (FileReadOnly(path)) {
+    notTheUsers = "the settings file " + path + " is read-only";
+  } else if (beside && FolderExists(folders.ExeFolder) && !FolderWritable(folders.ExeFolder)) {
+    notTheUsers = "the folder " + folders.ExeFolder + " cannot be written";
+  }
+  if (!notTheUsers.empty()) {
+    if (!beside || folders.UserSettingsFileName.empty()) {
+      if (failure != nullptr) *failure = notTheUsers + ", so it was not changed";
+      return false;
+    }
     const std::string own = folders.UserSettingsFileName;
-    const std::string ownFolder = own.substr(0, own.find_last_of('/'));
+    const std::string ownFolder = own.substr(0, own.find_last_of("\\/"));
     if (!MakeFolders(ownFolder)) {
-      if (failure != nullptr) {
-        *failure = "the folder " + folders.ExeFolder + " cannot be written, and neither can " + ownFolder;
-      }
+      if (failure != nullptr) *failure = notTheUsers + ", and the folder " + ownFolder + " cannot be made";
       return false;
     }
     updated = ProfileFile::FromText(own, updated.Text());
@@ -190,6 +199,10 @@ bool SaveSettings(std::string* failure) {
   } catch (const ProfileError& error) {
     if (failure != nullptr) *failure = error.what();
     return false;
+  }
+  if (savedElsewhere != nullptr && !notTheUsers.empty()) {
+    *savedElsewhere = "The settings were saved to " + updated.Path() + ", because " + notTheUsers +
+                      ". This saver reads them from there from now on.";
   }
   folders.SettingsFileName = updated.Path();
   *folders.SettingsFile = std::move(updated);

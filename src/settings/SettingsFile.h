@@ -33,8 +33,11 @@ void LoadSettings();
 // another program added since the start) and saves it atomically. Returns false, and says why in
 // `failure` in words the dialog can show, when the file exists but cannot be read or is not a
 // regular file (it is then not written over), or when a write or the save fails; the file on
-// disk is then exactly as it was before.
-bool SaveSettings(std::string* failure = nullptr);
+// disk is then exactly as it was before. A file beside the program that is read-only, or in a
+// folder the user cannot write, is left as it is too: the save goes to the user's own file
+// (UserSettingsFileFor) instead, and `savedElsewhere` says where and why; the user's own file,
+// when read-only, is not changed (false).
+bool SaveSettings(std::string* failure = nullptr, std::string* savedElsewhere = nullptr);
 // The settings file a user's own copy of the saver's settings lives in:
 // <UserConfigFolder>/tavrel/<saver name>.002; empty when the user has no configuration folder.
 std::string UserSettingsFileFor(const std::string& saverBaseName);

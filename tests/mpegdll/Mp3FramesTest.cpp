@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -142,6 +143,79 @@ TEST(Mp3Frames, TagsJunkAndDamageBetweenFramesArePassedOver) {
   stream = IndexMp3(clean.data(), cut);
   ASSERT_TRUE(stream);
   EXPECT_EQ(stream->offsets.size(), 3u);
+}
+
+// A stream made here of `frames` silent layer III frames with `header`, after an Info frame with
+// a LAME tag (delay and padding) when `info`: where the tag stands depends on the version, the
+// channels and the checksum.
+Bytes MadeStream(const unsigned char (&header)[4], int frames, bool info, int delay, int padding) {
+  const std::optional<Mp3FrameHeader> h = ReadFrameHeader(header);
+  EXPECT_TRUE(h);
+  Bytes stream;
+  for (int i = 0; i < frames + (info ? 1 : 0); ++i) {
+    Bytes frame(h->frameBytes, 0);
+    std::copy(std::begin(header), std::end(header), frame.begin());
+    if (info && i == 0) {
+      const std::size_t side = h->version == 1 ? (h->channels == 1 ? 17 : 32) : (h->channels == 1 ? 9 : 17);
+      const std::size_t at = 4 + (h->crc ? 2 : 0) + side;
+      std::copy_n("Info", 4, frame.begin() + static_cast<long>(at));
+      frame[at + 7] = 0;  // no optional fields: the LAME tag follows the flags
+      std::copy_n("LAME3.100", 9, frame.begin() + static_cast<long>(at + 8));
+      unsigned char* trim = frame.data() + at + 8 + 21;
+      trim[0] = static_cast<unsigned char>(delay >> 4);
+      trim[1] = static_cast<unsigned char>((delay & 0x0F) << 4 | padding >> 8);
+      trim[2] = static_cast<unsigned char>(padding & 0xFF);
+    }
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  return stream;
+}
+
+TEST(Mp3Frames, TheInfoFrameIsFoundInEveryVersionChannelCountAndChecksum) {
+  struct Case {
+    const char* what;
+    unsigned char header[4];
+  };
+  const Case cases[] = {
+      {"MPEG-1 stereo", {0xFF, 0xFB, 0x90, 0x00}},
+      {"MPEG-1 mono", {0xFF, 0xFB, 0x90, 0xC0}},
+      {"MPEG-1 stereo with a checksum", {0xFF, 0xFA, 0x90, 0x00}},
+      {"MPEG-1 mono with a checksum", {0xFF, 0xFA, 0x90, 0xC0}},
+      {"MPEG-2 stereo", {0xFF, 0xF3, 0x80, 0x00}},
+      {"MPEG-2 mono", {0xFF, 0xF3, 0x80, 0xC0}},
+      {"MPEG-2 stereo with a checksum", {0xFF, 0xF2, 0x80, 0x00}},
+      {"MPEG-2 mono with a checksum", {0xFF, 0xF2, 0x80, 0xC0}},
+  };
+  constexpr int kFrames = 12, kDelay = 576, kPadding = 1000;
+  for (const Case& c : cases) {
+    for (const bool info : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (info ? " with an Info frame" : " without"));
+      const Bytes mp3 = MadeStream(c.header, kFrames, info, kDelay, kPadding);
+      const std::optional<Mp3FrameHeader> h = ReadFrameHeader(c.header);
+      const std::optional<Mp3Stream> stream = IndexMp3(mp3.data(), mp3.size());
+      ASSERT_TRUE(stream);
+      EXPECT_EQ(stream->offsets.size(), static_cast<std::size_t>(kFrames));
+      EXPECT_EQ(stream->offsets.front(), info ? h->frameBytes : 0u);
+      EXPECT_EQ(IsInfoFrame(mp3.data(), *h), info);
+      const std::int64_t decoded = std::int64_t(kFrames) * h->samplesPerFrame;
+      EXPECT_EQ(stream->skipSamples, info ? kDelay + DecoderDelaySamples : 0);
+      EXPECT_EQ(stream->lengthSamples, info ? decoded - kDelay - kPadding : decoded);
+    }
+  }
+  // Layer II has no Info frame: "Info" where layer III would hold it is music.
+  const unsigned char layerTwo[4] = {0xFF, 0xFD, 0xA4, 0x00};
+  const Bytes two = MadeStream(layerTwo, kFrames, true, kDelay, kPadding);
+  const std::optional<Mp3Stream> music = IndexMp3(two.data(), two.size());
+  ASSERT_TRUE(music);
+  EXPECT_EQ(music->offsets.size(), static_cast<std::size_t>(kFrames + 1));
+  EXPECT_EQ(music->skipSamples, 0);
+  // A trim longer than the stream is not believed: every decoded sample counts.
+  const unsigned char mono[4] = {0xFF, 0xF3, 0x80, 0xC0};
+  const Bytes shortStream = MadeStream(mono, 2, true, 4095, 4095);
+  const std::optional<Mp3Stream> all = IndexMp3(shortStream.data(), shortStream.size());
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->skipSamples, 0);
+  EXPECT_EQ(all->lengthSamples, 2 * 576);
 }
 
 TEST(Mp3Frames, DataWithoutFramesHasNoStream) {

@@ -35,9 +35,14 @@ TEST(ExifOrientationRead, BrokenOrHostileDataIsUpright) {
     std::uint8_t value;
     const char* what;
   };
+  // Motorola order: the directory's entry count at 14, the maker entry at 16, the orientation
+  // entry at 28 (type at 30, count at 32, value at 36).
   for (const Change& c :
        {Change{6, 'X', "no byte order"}, Change{9, 41, "not TIFF"}, Change{13, 0xF0, "directory outside the data"},
-        Change{15, 0xFF, "entries beyond the data"}, Change{30, 4, "orientation of the wrong type"},
+        Change{10, 0x80, "directory far outside"}, Change{13, 0x25, "directory whose count lies past the end"},
+        Change{15, 0xFF, "entries beyond the data"}, Change{15, 1, "count ends before it"}, Change{15, 0, "no entries"},
+        Change{30, 4, "orientation of the wrong type"}, Change{31, 8, "orientation as a signed short"},
+        Change{35, 2, "two values"}, Change{35, 0, "no value"}, Change{32, 1, "a count beyond 16 bits"},
         Change{37, 9, "value 9"}, Change{37, 0, "value 0"}}) {
     std::vector<std::uint8_t> bad = good;
     bad[c.at] = c.value;
@@ -69,6 +74,29 @@ TEST(JpegFileOrientationRead, FindsTheExifSegmentAmongTheOthers) {
   for (std::size_t size = 0; size < 4 + ExifBlock(8, ByteOrder::Intel).size(); ++size) {
     EXPECT_EQ(JpegFileOrientation(std::span(turned).first(size)), Upright) << "cut at " << size;
   }
+  // The first APP1 segment that holds Exif data wins; an APP1 segment of other data (XMP) before
+  // it is passed over.
+  std::vector<std::uint8_t> two = test::WithExifOrientation(test::WithExifOrientation(plain, 3), 6);
+  EXPECT_EQ(JpegFileOrientation(two), 6);
+  const std::string xmp = "http://ns.adobe.com/xap/1.0/";
+  std::vector<std::uint8_t> withXmp(turned.begin(), turned.begin() + 2);
+  withXmp.insert(withXmp.end(), {0xFF, 0xE1, 0x00, std::uint8_t(xmp.size() + 2)});
+  withXmp.insert(withXmp.end(), xmp.begin(), xmp.end());
+  withXmp.insert(withXmp.end(), turned.begin() + 2, turned.end());
+  EXPECT_EQ(JpegFileOrientation(withXmp), 8);
+  // Offsets count inside the segment: a directory past its end is not looked for in the bytes
+  // that follow it, even where they hold a good one.
+  std::vector<std::uint8_t> block = ExifBlock(5, ByteOrder::Intel);
+  const std::vector<std::uint8_t> directory(block.begin() + 14, block.end());
+  block.resize(14);
+  block[10] = 8 + 4;  // the directory: past the 8-byte header and the next segment's marker and length
+  std::vector<std::uint8_t> outside = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, std::uint8_t(block.size() + 2)};
+  outside.insert(outside.end(), block.begin(), block.end());
+  outside.insert(outside.end(), {0xFF, 0xFE, 0x00, std::uint8_t(directory.size() + 2)});
+  outside.insert(outside.end(), directory.begin(), directory.end());
+  outside.insert(outside.end(), plain.begin() + 2, plain.end());
+  EXPECT_EQ(JpegFileOrientation(outside), Upright);
+
   // Exif data after the first scan is not the picture's; nor is a file that is no JPEG.
   std::vector<std::uint8_t> afterScan(plain.begin(), plain.end() - 2);
   afterScan.insert(afterScan.end(), exif.begin() + 2, exif.end());

@@ -128,4 +128,9 @@ void FakeConfigFormView::ReportSaveFailure(const std::string& why) {
   log.push_back("ReportSaveFailure");
 }
 
+void FakeConfigFormView::ReportSavedElsewhere(const std::string& where) {
+  savedElsewhere.push_back(where);
+  log.push_back("ReportSavedElsewhere");
+}
+
 }  // namespace tavrel::test

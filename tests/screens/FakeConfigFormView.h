@@ -44,6 +44,7 @@ class FakeConfigFormView : public ConfigFormView {
   void OpenAddress(const std::string& address) override;
   void CloseForm() override;
   void ReportSaveFailure(const std::string& why) override;
+  void ReportSavedElsewhere(const std::string& where) override;
 
   // What the user does: a click on a box flips its check mark (a radio button only turns on).
   void Click(ConfigToggle toggle);
@@ -67,6 +68,7 @@ class FakeConfigFormView : public ConfigFormView {
   std::vector<Colour> colourChooserAsked;
   std::vector<std::string> opened;
   std::vector<std::string> saveFailures;
+  std::vector<std::string> savedElsewhere;
   int closeCount = 0;
   // Every call the presenter made, in order, as short words ("SelectPage 0", "SetChecked ...").
   std::vector<std::string> log;

@@ -38,12 +38,14 @@ class ConfigFormTest : public ::testing::Test {
   // Makes the presenter for `setting` and shows it.
   TDistributeConfigForm& Show() {
     form_ =
-        std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this]() -> std::string {
+        std::make_unique<TDistributeConfigForm>(view, setting, installFolder_.string() + "/", [this]() -> SaveOutcome {
           ++saveCount;
           if (saveFails) throw std::runtime_error("disk full");
           if (!saveRefusal.empty()) return saveRefusal;
           saved = setting;
-          return {};
+          SaveOutcome outcome;
+          outcome.SavedElsewhere = savedElsewhere;
+          return outcome;
         });
     form_->FormShow();
     return *form_;
@@ -54,6 +56,7 @@ class ConfigFormTest : public ::testing::Test {
   int saveCount = 0;
   bool saveFails = false;
   std::string saveRefusal;
+  std::string savedElsewhere;
   TSaverSetting saved;
   std::filesystem::path installFolder_;
 
@@ -86,42 +89,49 @@ TEST_F(ConfigFormTest, ShowsTheDefaultsOfAMissingSettingsFile) {
   EXPECT_EQ(view.closeCount, 0);
 }
 
-TEST_F(ConfigFormTest, FormShowRunsItsStepsInOrder) {
+// What the user sees of a saver whose settings fill every part of the form: the author's lines,
+// the read-me, the boxes and values, and with NoUserSetting only the read-me page.
+TEST_F(ConfigFormTest, FormShowShowsEveryPartOfTheSettings) {
   setting.Author = "Ann";
   setting.Website = "http://ann.example";
   setting.ScrEmail = "ann@example.com";
   setting.NoUserSetting = true;
   AddMusic(setting);
   setting.Position = 3;
+  setting.ImageSize = 1;
+  setting.RandomImage = false;
+  setting.ImageInterval = 7;
+  setting.EffectSpeed2 = 2;
+  setting.MousePress = false;
   WriteReadme("Hello");
   Show();
-  // Landmarks of what FormShow does, in the order it does it, each expected after the one before.
-  const std::vector<std::string> steps = {
-      "SelectPage 0",                                                                      // the first page
-      "SetLabelText 1",      "SetLabelText 2",      "SetLabelText 0",                      // author, web, title
-      "SetReadmeText",                                                                     // read-me
-      "SetChecked 0 0",      "SetChecked 1 0",      "SetChecked 2 0",   "SetChecked 0 1",  // image size
-      "SetChecked 3 0",      "SetChecked 4 1",                                             // sequence
-      "SelectColourEntry 0", "SetSpinValue 0 3",    "SetSpinValue 1 3",                    // colour, interval, speed
-      "SetEnabled 5 1",                                                                    // music box
-      "SetEnabled 6 1",                                                                    // caption box
-      "SetChecked 6 1",                                                                    // caption check
-      "SetChecked 5 1",                                                                    // music check
-      "SetChecked 7 0",      "SetChecked 8 1",      "SetChecked 9 1",   "SetChecked 10 0",
-      "SetChecked 11 0",                                               // exit boxes
-      "SetEnabled 7 1",      "SetEnabled 8 1",      "SetEnabled 9 1",  // exit rule
-      "SetLabelVisible 4 1", "SetLabelVisible 3 1",                    // maker's credit
-      "SetPageVisible 0 0",  "SetPageVisible 1 0",  "SelectPage 2",    // no user setting
-      "SetHintPause 100",                                              // hint pause
-      "SetLabelHint 2",      "SetLabelText 2",                         // web line
-      "MakeLabelLink 1",     "SetLabelHint 1",                         // author's mail
-  };
-  auto at = view.log.begin();
-  for (const std::string& step : steps) {
-    at = std::find(at, view.log.end(), step);
-    ASSERT_NE(at, view.log.end()) << "missing or out of order: " << step;
-    ++at;
-  }
+  EXPECT_EQ(view.labels[L::title_label].Text, "Screensaver Setting");
+  EXPECT_NE(view.labels[L::AuthorLabel].Text.find("Ann"), std::string::npos) << view.labels[L::AuthorLabel].Text;
+  EXPECT_TRUE(view.labels[L::AuthorLabel].Link);
+  EXPECT_NE(view.labels[L::AuthorLabel].Hint.find("ann@example.com"), std::string::npos);
+  EXPECT_EQ(view.labels[L::WebsiteLabel].Text, "ann.example");  // http:// is not shown
+  EXPECT_NE(view.labels[L::WebsiteLabel].Hint.find("http://ann.example"), std::string::npos);
+  EXPECT_TRUE(view.labels[L::PoweredByLabel].Visible);
+  EXPECT_TRUE(view.labels[L::MakerWebsiteLabel].Visible);
+  EXPECT_EQ(view.readme, "Hello");
+  EXPECT_EQ(view.hintPause, 100);
+  EXPECT_TRUE(view.checked[T::OriginalRadio]);
+  EXPECT_FALSE(view.checked[T::OptimizationRadio] || view.checked[T::StretchRadio]);
+  EXPECT_TRUE(view.checked[T::NormalizeRadio]);
+  EXPECT_FALSE(view.checked[T::RandomizeRadio]);
+  EXPECT_EQ(view.spinText[ConfigSpin::IntervalEdit], "7");
+  EXPECT_EQ(view.spinText[ConfigSpin::SpeedEdit], "2");
+  EXPECT_TRUE(view.Enabled(T::PlayMusicCheck));
+  EXPECT_TRUE(view.checked[T::PlayMusicCheck]);
+  EXPECT_TRUE(view.Enabled(T::CaptionCheck));
+  EXPECT_TRUE(view.checked[T::CaptionCheck]);
+  EXPECT_FALSE(view.checked[T::MousePressCheck]);
+  EXPECT_TRUE(view.checked[T::KeyboardCheck]);
+  // Only the read-me page is left, and it is the page shown.
+  EXPECT_FALSE(view.pageVisible[P::OptionsPage]);
+  EXPECT_FALSE(view.pageVisible[P::ExitConditionsPage]);
+  EXPECT_EQ(view.selectedPage, P::ReadmePage);
+  EXPECT_EQ(view.closeCount, 0);
 }
 
 TEST_F(ConfigFormTest, ImageSizeChecksItsButtonAndOkKeepsAnUnknownValue) {
@@ -334,6 +344,24 @@ TEST_F(ConfigFormTest, ASaveThatFailsSaysWhyAndKeepsTheDialogOpen) {
     form.OkClick();
     EXPECT_EQ(saveCount, 2);
     EXPECT_EQ(view.closeCount, 1);
+  }
+}
+
+TEST_F(ConfigFormTest, ASaveToAnotherFileSaysWhereBeforeTheDialogCloses) {
+  for (const std::string where : {"", "The settings were saved to /home/u/.config/tavrel/tavrel.002, because ..."}) {
+    view = FakeConfigFormView{};
+    savedElsewhere = where;
+    Show().OkClick();
+    EXPECT_EQ(view.closeCount, 1);
+    EXPECT_TRUE(view.saveFailures.empty());
+    if (where.empty()) {
+      EXPECT_TRUE(view.savedElsewhere.empty());
+    } else {
+      EXPECT_EQ(view.savedElsewhere, std::vector<std::string>{where});
+      // said while the dialog is still there
+      EXPECT_LT(std::find(view.log.begin(), view.log.end(), "ReportSavedElsewhere") - view.log.begin(),
+                std::find(view.log.begin(), view.log.end(), "CloseForm") - view.log.begin());
+    }
   }
 }
 

@@ -6,7 +6,11 @@
 #include <functional>
 #include <sys/stat.h>
 #include <random>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
+#include "support/PlainUser.h"
 #include "support/SaverFixture.h"
 #include "platform/system/FileSystem.h"
 #include "settings/SettingsTable.h"
@@ -351,6 +355,7 @@ TEST_F(Settings_, TheUsersOwnSettingsFileIsReadOnceItExists) {
 }
 
 TEST_F(Settings_, ASaverInAFolderTheUserCannotWriteSavesToTheUsersOwnFile) {
+  TAVREL_RUN_AS_PLAIN_USER();
   const std::string beside = "; made by the builder\n[Set]\nImageInterval=4\nBuildName=x\n[Pictures]\na.jpg=1\n";
   Load(beside);
   std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
@@ -365,10 +370,12 @@ TEST_F(Settings_, ASaverInAFolderTheUserCannotWriteSavesToTheUsersOwnFile) {
   LoadProgram();
 
   Settings().ImageInterval = 12;
-  std::string why;
-  ASSERT_TRUE(SaveSettings(&why)) << why;
+  std::string why, elsewhere;
+  ASSERT_TRUE(SaveSettings(&why, &elsewhere)) << why;
   const std::string own = home / "config/tavrel/tavrel.002";
   EXPECT_EQ(SettingsText(), beside);  // the file beside the program is left as it was
+  EXPECT_NE(elsewhere.find(own), std::string::npos) << elsewhere;
+  EXPECT_NE(elsewhere.find("the folder " + folder_.Path() + " cannot be written"), std::string::npos) << elsewhere;
   const std::string saved = ReadWholeFile(own);
   for (const char* line : {"; made by the builder\n", "BuildName=x\n", "[Pictures]\na.jpg=1\n", "ImageInterval=12\n"}) {
     EXPECT_NE(saved.find(line), std::string::npos) << line << " missing from\n" << saved;
@@ -455,21 +462,164 @@ TEST_F(Settings_, SaveThroughALinkToARegularFileReplacesItsTargetAndKeepsTheLink
 }
 #endif
 
-TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSaves) {
+#ifdef _WIN32
+// On Windows too a killed save's new file is told apart by its name, which ends in the file's own
+// index number; a user's file of a similar name, or a copy of a leftover, has another.
+TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSavesAndNothingElse) {
   namespace fs = std::filesystem;
   Load("[Set]\nImageInterval=4\n");
-  const std::string leftovers[] = {folder_.Write("tavrel.002.new-a1B2c3", "half"),
-                                   folder_.Write("tavrel.002.new-XXXXXX", "")};
-  const std::string others[] = {folder_.Write("tavrel.002.new-toolong1", "x"),
-                                folder_.Write("other.002.new-a1B2c3", "x"), folder_.Write("tavrel.002.old", "x")};
+  const auto leftover = [&](const std::string& prefix) {
+    const std::string made = folder_.Write("making", "half a settings file");
+    HANDLE file =
+        CreateFileA(made.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_TRUE(GetFileInformationByHandle(file, &info));
+    CloseHandle(file);
+    const std::string name =
+        folder_ / (prefix + std::to_string(std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow));
+    fs::rename(made, name);
+    return name;
+  };
+  const std::string ours = leftover(".tavrel.002.tavrel-save-a1B2c3.");
+  const std::string copied = leftover(".tavrel.002.tavrel-save-q9Q9q9.");
+  fs::copy_file(copied, copied + ".copy");
+  fs::remove(copied);
+  fs::rename(copied + ".copy", copied);
+  const std::string users[] = {
+      folder_.Write("tavrel.002.new-backup", "mine"),
+      folder_.Write(".tavrel.002.tavrel-save-b2C3d4", "mine"),
+      folder_.Write(".tavrel.002.tavrel-save-c3D4e5.1", "mine"),
+      copied,
+  };
   ASSERT_TRUE(SaveSettings());
-  for (const std::string& f : leftovers) EXPECT_FALSE(fs::exists(f)) << f;
-  for (const std::string& f : others) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_FALSE(fs::exists(ours));
+  for (const std::string& f : users) EXPECT_TRUE(fs::exists(f)) << f;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder_.Path())) names.push_back(entry.path().filename().string());
-  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find(".new-") != n.npos; }),
-            2);  // the two that are not ours; the save left none of its own
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find("tavrel-save") != n.npos; }),
+      3)  // the user's two and the copy; the save left none of its own
+      << ::testing::PrintToString(names);
 }
+#endif
+
+#ifndef _WIN32
+// A save killed before its rename leaves its new file behind: a hidden name of the save's own that
+// ends in the file's inode number. The next save removes exactly those, never a user's file.
+TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSavesAndNothingElse) {
+  namespace fs = std::filesystem;
+  Load("[Set]\nImageInterval=4\n");
+  // Makes `name` with a leftover's name: `prefix` + the inode number of the file made.
+  const auto leftover = [&](const std::string& prefix) {
+    const std::string made = folder_.Write("making", "half a settings file");
+    struct stat info {};
+    EXPECT_EQ(stat(made.c_str(), &info), 0);
+    const std::string name = folder_ / (prefix + std::to_string(info.st_ino));
+    fs::rename(made, name);
+    return name;
+  };
+  const std::string ours[] = {leftover(".tavrel.002.tavrel-save-a1B2c3."), leftover(".tavrel.002.tavrel-save-XXXXXX.")};
+  const std::string copied = leftover(".tavrel.002.tavrel-save-q9Q9q9.");
+  const std::string linked = leftover(".tavrel.002.tavrel-save-h4H4h4.");
+  const std::string users[] = {
+      folder_.Write("tavrel.002.new-backup", "mine"),  // named like the new files of older saves
+      folder_.Write("tavrel.002.new-a1B2c3", "mine"),
+      folder_.Write(".tavrel.002.tavrel-save-a1B2c3", "mine"),         // no inode number
+      folder_.Write(".tavrel.002.tavrel-save-a1B2c3.12345x", "mine"),  // not a number
+      folder_.Write(".tavrel.002.tavrel-save-a1B2c3.1", "mine"),       // another file's number
+      leftover(".other.002.tavrel-save-a1B2c3."),                      // another file's leftover
+  };
+  // A copy under the leftover's own name has another inode; a second name for it is the user's.
+  fs::copy_file(copied, copied + ".copy");
+  fs::remove(copied);
+  fs::rename(copied + ".copy", copied);
+  fs::create_hard_link(linked, folder_ / "kept-by-the-user");
+  // A link named after its own inode is still no file of the save's.
+  fs::create_symlink(folder_ / "tavrel.002.new-backup", folder_ / "a-link");
+  struct stat link {};
+  ASSERT_EQ(lstat((folder_ / "a-link").c_str(), &link), 0);
+  fs::rename(folder_ / "a-link", folder_ / (".tavrel.002.tavrel-save-l1n2k3." + std::to_string(link.st_ino)));
+
+  // Someone else's, in a folder shared with them: only the superuser can give a file away.
+  const std::string theirs = leftover(".tavrel.002.tavrel-save-t5T5t5.");
+  const bool givenAway = chown(theirs.c_str(), 65534, 65534) == 0;
+
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(fs::exists(theirs), givenAway);
+  for (const std::string& f : ours) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const std::string& f : users) EXPECT_TRUE(fs::exists(f)) << f;
+  for (const std::string& f : {copied, linked}) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_EQ(ReadWholeFile(folder_ / "tavrel.002.new-backup"), "mine");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_.Path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.rfind(".tavrel.002.tavrel-save-", 0) == 0; }),
+            givenAway ? 7 : 6)  // the user's three, the copy, the second name, the link and someone else's file;
+                                // the save left none of its own
+      << ::testing::PrintToString(names);
+}
+
+// A file the user cannot read is never written over, neither beside the program nor the user's
+// own copy: what it holds would be lost.
+TEST_F(Settings_, SaveNeverWritesOverASettingsFileItCannotRead) {
+  TAVREL_RUN_AS_PLAIN_USER();
+  const std::string text = "[Set]\nImageInterval=4\n[Pictures]\na.jpg=1\n";
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "the user's own file" : "the file beside the program");
+    ResetSaverData();
+    std::filesystem::remove(folder_ / "tavrel.002");
+    std::filesystem::remove(folder_ / "config/tavrel/tavrel.002");
+    const std::string file = own ? folder_.Write("config/tavrel/tavrel.002", text) : folder_.Write("tavrel.002", text);
+    LoadProgram();
+    ASSERT_EQ(Folders().SettingsFileName, file);
+    ASSERT_EQ(chmod(file.c_str(), 0200), 0);  // written by the user, unreadable since
+    Settings().ImageInterval = 9;
+    std::string why;
+    EXPECT_FALSE(SaveSettings(&why));
+    EXPECT_NE(why.find(file + " cannot be read"), std::string::npos) << why;
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(ReadWholeFile(file), text);
+    EXPECT_FALSE(std::filesystem::exists(own ? folder_ / "tavrel.002" : folder_ / "config/tavrel/tavrel.002"));
+  }
+}
+
+// A settings file the user made read-only is not replaced: the save goes to the user's own file,
+// as for a folder the user cannot write, and says so; the user's own file, read-only, is left.
+TEST_F(Settings_, ReadOnlySettingsFileIsNotReplaced) {
+  TAVREL_RUN_AS_PLAIN_USER();
+  const std::string beside = "; made by the builder\n[Set]\nImageInterval=4\n[Pictures]\na.jpg=1\n";
+  const std::string file = folder_.Write("tavrel.002", beside);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  LoadProgram();
+  Settings().ImageInterval = 12;
+  std::string why, elsewhere;
+  ASSERT_TRUE(SaveSettings(&why, &elsewhere)) << why;
+  const std::string own = folder_ / "config/tavrel/tavrel.002";
+  EXPECT_EQ(SettingsText(), beside);
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u);
+  const std::string saved = ReadWholeFile(own);
+  for (const char* line : {"; made by the builder\n", "[Pictures]\na.jpg=1\n", "ImageInterval=12\n"}) {
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " missing from\n" << saved;
+  }
+  EXPECT_NE(elsewhere.find(own), std::string::npos) << elsewhere;
+  EXPECT_NE(elsewhere.find(file + " is read-only"), std::string::npos) << elsewhere;
+  EXPECT_EQ(Folders().SettingsFileName, own);
+
+  // The user's own file, made read-only too, has nowhere else to go.
+  ASSERT_EQ(chmod(own.c_str(), 0444), 0);
+  ResetSaverData();
+  LoadProgram();
+  Settings().ImageInterval = 13;
+  elsewhere.clear();
+  EXPECT_FALSE(SaveSettings(&why, &elsewhere));
+  EXPECT_NE(why.find(own + " is read-only"), std::string::npos) << why;
+  EXPECT_EQ(ReadWholeFile(own), saved);
+  EXPECT_EQ(elsewhere, "");
+}
+#endif
 
 TEST(SettingsTable, EveryKeyIsOnceInTheTableAndNamesItsField) {
   std::set<std::string> keys;

@@ -35,9 +35,8 @@ ProgramRun RunProgram(const test::TestFolder& folder, const std::string& program
 
 class Program : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!std::filesystem::exists(built_)) GTEST_SKIP() << "the program is not built: " << built_;
-  }
+  // The test program depends on the saver in the build, so a missing one is a fault of the build.
+  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(built_)) << "the program is not built: " << built_; }
   std::string CopyAs(const std::string& name) {
     const std::string copy = folder_ / name;
     std::filesystem::copy_file(built_, copy);
@@ -83,6 +82,24 @@ TEST_F(Program, SecondCopyEndsAtOnceWithoutAWord) {
   }
   // --print-settings takes no lock.
   EXPECT_EQ(RunProgram(folder_, program, {"--print-settings"}).out.front(), '{');
+}
+
+// ~/.cache a link to a folder of the user's own elsewhere (a cache on another disk), and no
+// runtime folder: the lock still keeps a second show from starting.
+TEST_F(Program, SecondCopyEndsAtOnceWithTheCacheFolderALink) {
+  test::ScopedEnv display("DISPLAY", ":987");
+  const std::string real = folder_.MakeFolder("disk/cache");
+  std::filesystem::permissions(real, std::filesystem::perms::owner_all);
+  folder_.MakeFolder("home");
+  std::filesystem::create_directory_symlink(real, folder_ / "home/.cache");
+  test::ScopedEnv home("HOME", folder_ / "home");
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+  test::ScopedEnv cache("XDG_CACHE_HOME", "");
+  SingleInstanceLock running(kInstanceLockName);
+  ASSERT_EQ(running.Acquire(), SingleInstanceLock::Outcome::Acquired) << running.Problem();
+  const ProgramRun run = RunProgram(folder_, CopyAs("tavrel"), {"/s"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(Program, PasswordChangeEndsQuietly) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 #include "platform/system/SingleInstanceLock.h"
 #include "support/SaverFixture.h"
@@ -18,6 +20,7 @@ struct Record {
   std::vector<std::string> calls;
   std::int32_t imageIntervalSeen = -1;
   std::vector<std::int32_t> broughtToFront;
+  std::function<void()> whileShowing;  // called from inside each show, when set
 };
 
 class RecordingHost : public ScreenHost {
@@ -25,6 +28,7 @@ class RecordingHost : public ScreenHost {
   RecordingHost(Record& record, bool provides) : record_(record), provides_(provides) {}
   bool RunSettingsDialog() override { return Note("dialog"); }
   bool RunFullscreenShow(std::int32_t hostWindow) override {
+    if (provides_ && record_.whileShowing) record_.whileShowing();
     return Note(hostWindow == 0 ? "show" : "show in " + std::to_string(hostWindow));
   }
   std::string Refusal(MainWindow window) override { return provides_ && refuses_ == window ? "no screen here" : ""; }
@@ -143,6 +147,57 @@ TEST_F(Startup_, HostedShowsRunBesideACopyHoldingTheLockAndTakeNone) {
   // A saver of each screen may end in any order: none of them holds the lock.
   SingleInstanceLock next(kInstanceLockName, folder_.Path());
   EXPECT_EQ(next.Acquire(), SingleInstanceLock::Outcome::Acquired);
+}
+
+// A hosted show neither checks nor takes the lock, whether it is free, held or cannot be made at
+// all; a plain start afterwards takes it as ever.
+TEST_F(Startup_, HostedShowsNeitherCheckNorTakeTheLock) {
+  using Outcome = SingleInstanceLock::Outcome;
+  const std::vector<std::string> hosted[] = {{"--window-id", "77"}, {"-root"}, {}};
+  test::TestFolder shared;
+  enum class Lock { Free, Held, Unavailable };
+  std::vector<Lock> locks = {Lock::Free, Lock::Held};
+#ifndef _WIN32
+  // No private folder: the lock file cannot be made (a Windows mutex needs no folder).
+  ASSERT_EQ(chmod(shared.Path().c_str(), 01777), 0);
+  locks.push_back(Lock::Unavailable);
+#endif
+  RegisterHosts();
+  for (const Lock lock : locks) {
+    SCOPED_TRACE(static_cast<int>(lock));
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", lock == Lock::Unavailable ? shared.Path() : folder_.Path());
+    test::ScopedEnv cache("XDG_CACHE_HOME", shared.Path());
+    SingleInstanceLock other(kInstanceLockName, folder_.Path());
+    if (lock == Lock::Held) {
+      ASSERT_EQ(other.Acquire(), Outcome::Acquired);
+    }
+    // While each hosted show runs, the lock is as it was before it.
+    Outcome duringShow = Outcome::Unavailable;
+    record_ = Record();
+    record_.whileShowing = [&] {
+      SingleInstanceLock probe(kInstanceLockName, folder_.Path());
+      duringShow = probe.Acquire();
+    };
+    test::ScopedEnv window("XSCREENSAVER_WINDOW", "0x10");
+    for (const std::vector<std::string>& arguments : hosted) {
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(RunSaver(arguments), 0);
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(said.find("lock"), std::string::npos) << said;  // not even a word about the lock
+      EXPECT_EQ(duringShow, lock == Lock::Held ? Outcome::HeldElsewhere : Outcome::Acquired);
+    }
+    EXPECT_EQ(record_.calls, (std::vector<std::string>{"show in 77", "show in 16", "show in 16"}));
+    // A plain start afterwards takes the lock and holds it while it shows.
+    other.Release();
+    if (lock != Lock::Unavailable) {
+      test::ScopedEnv noWindow("XSCREENSAVER_WINDOW", "");
+      record_.calls.clear();
+      EXPECT_EQ(RunSaver({"/s"}), 0);
+      EXPECT_EQ(record_.calls, std::vector<std::string>{"show"});
+      EXPECT_EQ(duringShow, Outcome::HeldElsewhere);
+    }
+    ReleaseInstanceLock();
+  }
 }
 
 TEST_F(Startup_, WithoutAWindowBackendItSaysWhichWindowItWouldOpen) {

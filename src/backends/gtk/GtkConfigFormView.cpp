@@ -483,6 +483,15 @@ void GtkConfigFormView::ReportSaveFailure(const std::string& why) {
   gtk_widget_destroy(message);
 }
 
+void GtkConfigFormView::ReportSavedElsewhere(const std::string& where) {
+  GtkWidget* message = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                              GTK_BUTTONS_CLOSE, "The settings were saved elsewhere");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", where.c_str());
+  gtk_window_set_title(GTK_WINDOW(message), "Settings saved elsewhere");
+  gtk_dialog_run(GTK_DIALOG(message));
+  gtk_widget_destroy(message);
+}
+
 void GtkConfigFormView::CloseForm() {
   if (!destroyed_) gtk_widget_destroy(window_);
 }

@@ -49,6 +49,7 @@ class GtkConfigFormView final : public ConfigFormView {
   void OpenAddress(const std::string& address) override;
   void CloseForm() override;
   void ReportSaveFailure(const std::string& why) override;
+  void ReportSavedElsewhere(const std::string& where) override;
 
  private:
   struct LabelWidgets {

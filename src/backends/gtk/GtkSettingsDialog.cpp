@@ -17,9 +17,11 @@ bool RunSettingsDialogGtk() {
 
   GtkConfigFormView view;
   TDistributeConfigForm form(view, Settings(), Folders().InstallFolder, [] {
-    std::string failure;
-    if (!SaveSettings(&failure)) std::cerr << "tavrel: the settings were not saved: " << failure << "\n";
-    return failure;
+    SaveOutcome outcome;
+    if (!SaveSettings(&outcome.Failure, &outcome.SavedElsewhere)) {
+      std::cerr << "tavrel: the settings were not saved: " << outcome.Failure << "\n";
+    }
+    return outcome;
   });
   view.Attach(form);
   view.Run();

@@ -271,6 +271,11 @@ void Win32ConfigFormView::ReportSaveFailure(const std::string& why) {
   MessageBoxW(dialog_, text.c_str(), L"Settings not saved", MB_OK | MB_ICONERROR);
 }
 
+void Win32ConfigFormView::ReportSavedElsewhere(const std::string& where) {
+  const std::wstring text = LabelWide(where);
+  MessageBoxW(dialog_, text.c_str(), L"Settings saved elsewhere", MB_OK | MB_ICONINFORMATION);
+}
+
 // --- What the user does ---
 
 void Win32ConfigFormView::OnCommand(int id, int code) {

@@ -57,6 +57,7 @@ class Win32ConfigFormView final : public ConfigFormView {
   void OpenAddress(const std::string& address) override;
   void CloseForm() override;
   void ReportSaveFailure(const std::string& why) override;
+  void ReportSavedElsewhere(const std::string& where) override;
 
  private:
   static constexpr int kPageCount = 3;

@@ -12,9 +12,11 @@ namespace tavrel {
 bool RunSettingsDialogWin32() {
   Win32ConfigFormView view;
   TDistributeConfigForm form(view, Settings(), Folders().InstallFolder, [] {
-    std::string failure;
-    if (!SaveSettings(&failure) && failure.empty()) failure = "the settings file could not be written";
-    return failure;
+    SaveOutcome outcome;
+    if (!SaveSettings(&outcome.Failure, &outcome.SavedElsewhere) && outcome.Failure.empty()) {
+      outcome.Failure = "the settings file could not be written";
+    }
+    return outcome;
   });
   view.Attach(form);
   return view.Run();

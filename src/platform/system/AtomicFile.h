@@ -5,8 +5,9 @@
 //
 // A symbolic link at the path is followed to a regular file only, and that file is replaced
 // (the link stays); a link to nothing or to anything else, or a path that names something other
-// than a regular file, is refused. New files that earlier saves left behind when they were killed
-// (the path followed by ".new-" and six characters) are removed first.
+// than a regular file, is refused. The new file has a hidden name of its own that no user picks;
+// new files that earlier saves left behind when they were killed are removed first, and only
+// files the system can tell are such leftovers (never a user's file of a similar name).
 #pragma once
 
 #include <string>

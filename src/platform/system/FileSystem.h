@@ -40,6 +40,10 @@ std::string UserConfigFolder();
 
 // True when this process may create files in `folder` (which must exist).
 bool FolderWritable(const std::string& folder);
+// True when `path` names a file (symbolic links followed) that is read-only: this process may not
+// write it, or its owner marked it read-only (on POSIX no write permission for anyone, which even
+// the superuser respects here; on Windows the read-only attribute). False when nothing is there.
+bool FileReadOnly(const std::string& path);
 // Makes `folder` and any missing folder above it, each new one private to the user (0700).
 // True when the folder exists afterwards.
 bool MakeFolders(const std::string& folder);

@@ -36,13 +36,15 @@ class SingleInstanceLock {
   const std::string& Problem() const { return problem_; }
 
   // A folder only this user can write: on POSIX $XDG_RUNTIME_DIR when it is one, else the folder
-  // "tavrel" (made with mode 0700 when missing) in $XDG_CACHE_HOME or ~/.cache. Empty when
-  // there is none.
-  static std::string UsualFolder();
+  // "tavrel" (made with mode 0700 when missing) in $XDG_CACHE_HOME or ~/.cache. Links this user
+  // (or the system) made may lead to those two, and the folder they lead to is answered; the
+  // folder "tavrel" itself must be no link. Empty when there is none, and `why` says why.
+  static std::string UsualFolder(std::string* why = nullptr);
 
  private:
   struct Hold;  // the system's hold on the lock while Acquired
   std::string path_;
+  std::string folderProblem_;  // why UsualFolder found none
   std::string problem_;
   std::unique_ptr<Hold> hold_;
 };

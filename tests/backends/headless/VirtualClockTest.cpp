@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Deadline.h"
 #include "backends/headless/VirtualApplication.h"
 #include "platform/runtime/Thread.h"
 #include "platform/runtime/Timer.h"
@@ -50,6 +51,7 @@ TEST(VirtualClock, MainThreadSleepMovesTimeWhilePacingThreadsGoOn) {
   EXPECT_EQ(wakes, (std::vector<std::uint64_t>{25, 50, 75}));
   app.Advance(20);
   EXPECT_EQ(wakes.back(), 100u);
+  test::Deadline deadline("the sleeping thread's end");
   thread.WaitFor();
 }
 
@@ -60,6 +62,7 @@ TEST(VirtualClock, OtherThreadsSleepUntilTheClockPassesThem) {
     app.Sleep(500);
     awake = true;
   });
+  test::Deadline deadline("the other thread's sleep on the virtual clock, then its wake-up at 500 ms");
   while (app.SleepingThreads() == 0) std::this_thread::yield();
   app.Advance(499);
   EXPECT_EQ(app.Elapsed(), 499u);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "support/Deadline.h"
 #include "backends/headless/VirtualApplication.h"
 #include "platform/runtime/Thread.h"
 #include "platform/runtime/Timer.h"
@@ -124,6 +125,7 @@ TEST(VirtualPacing, StopWhileTheThreadSleepsEndsWithoutFurtherSteps) {
   app.Advance(100);  // steps at 0, 30, 60, 90; now asleep until 120
   ASSERT_EQ(t.stepsAt.size(), 4u);
   thread.Terminate();
+  test::Deadline deadline("the pacing thread's end after Terminate, its sleep run out in virtual time");
   thread.WaitFor();  // lets the sleep run out in virtual time
   EXPECT_TRUE(ended);
   EXPECT_EQ(t.stepsAt.size(), 4u);

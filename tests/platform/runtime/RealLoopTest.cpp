@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Deadline.h"
 #include "platform/runtime/EventSource.h"
 #include "platform/runtime/RealApplication.h"
 #include "platform/runtime/Timer.h"
@@ -29,7 +30,10 @@ TEST(RealLoop, WaitingForADistantTimerUsesNoProcessorTime) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     app.Quit();
   });
-  app.Run();
+  {
+    test::Deadline deadline("the Quit from another thread, which must wake the waiting loop");
+    app.Run();
+  }
   quitter.join();
   const double used = ProcessCpuMs() - before;
   RecordProperty("processor_us", static_cast<int>(used * 1000));
@@ -57,6 +61,7 @@ TEST(RealLoop, TimersFireInTheLoop) {
       app.Quit();
     }
   };
+  test::Deadline deadline("three timer ticks, the last of which ends the loop");
   app.Run();
   EXPECT_EQ(ticks, 3);
 }
@@ -65,6 +70,7 @@ TEST(RealLoop, WaitForWorkReturnsForACallPostedFromAnotherThread) {
   RealApplication app;
   bool ran = false;
   std::thread poster([&] { app.Post([&] { ran = true; }); });
+  test::Deadline deadline("the call posted from another thread, which must wake the loop");
   while (!ran) {
     app.WaitForWork(EventSource::kForever);  // would wait forever if the post were missed
     app.ProcessMessages();

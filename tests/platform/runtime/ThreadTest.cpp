@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Deadline.h"
 #include "backends/headless/VirtualApplication.h"
 #include "platform/runtime/RealApplication.h"
 #include "platform/runtime/Thread.h"
@@ -63,9 +64,12 @@ TYPED_TEST(ThreadTest, SynchronizeRunsOnTheMainThreadAndWaitForServesIt) {
     endOn = std::this_thread::get_id();
   };
   thread.Start();
-  while (!handingOver) std::this_thread::yield();
-  // The thread is (about to be) blocked in Synchronize; the main thread runs no loop but waits.
-  thread.WaitFor();
+  {
+    test::Deadline deadline("the thread's start, then its two hand-overs served by WaitFor");
+    while (!handingOver) std::this_thread::yield();
+    // The thread is (about to be) blocked in Synchronize; the main thread runs no loop but waits.
+    thread.WaitFor();
+  }
   EXPECT_EQ(ranOn, (std::vector<std::thread::id>{this->mainId, this->mainId}));
   EXPECT_EQ(endOn, this->mainId);
   EXPECT_TRUE(thread.Finished());
@@ -83,12 +87,15 @@ TYPED_TEST(ThreadTest, TerminateEndsAPacingLoopAndWaitForReturns) {
   bool ended = false;
   thread.OnTerminate = [&](Thread&) { ended = true; };
   thread.Start();
-  while (steps < 3) {
-    this->app.ProcessMessages();
-    this->app.WaitForWork(5);
+  {
+    test::Deadline deadline("three pacing steps handed over, then the thread's end after Terminate");
+    while (steps < 3) {
+      this->app.ProcessMessages();
+      this->app.WaitForWork(5);
+    }
+    thread.Terminate();
+    thread.WaitFor();
   }
-  thread.Terminate();
-  thread.WaitFor();
   EXPECT_TRUE(ended);
   EXPECT_GE(steps.load(), 3);
 }
@@ -105,7 +112,10 @@ TYPED_TEST(ThreadTest, WaitForRunsOnlyHandOvers) {
     self.Synchronize([] {});
   });
   thread.Start();
-  thread.WaitFor();
+  {
+    test::Deadline deadline("the thread's hand-over served by WaitFor, and its end");
+    thread.WaitFor();
+  }
   EXPECT_FALSE(posted);
   EXPECT_EQ(ticks, 0);
   this->app.ProcessMessages();
@@ -150,6 +160,7 @@ TYPED_TEST(ThreadTest, EndHandlerMayReleaseTheThread) {
     released = true;
   };
   thread->Start();
+  test::Deadline deadline("the end handler, which releases the thread");
   while (!released) {
     this->app.ProcessMessages();
     this->app.WaitForWork(50);
@@ -161,6 +172,7 @@ TYPED_TEST(ThreadTest, EndHandlerRunsThroughTheLoop) {
   LambdaThread thread(this->app, [](LambdaThread&) {});
   thread.OnTerminate = [&](Thread&) { this->app.Quit(); };
   thread.Start();
+  test::Deadline deadline("the end handler's Quit, which ends the loop");
   this->app.Run();  // ends only when the end handler has run
   EXPECT_TRUE(thread.Finished());
 }
@@ -175,6 +187,7 @@ TYPED_TEST(ThreadTest, PostedCallsFromOtherThreadsRunInOrderOnTheMainThread) {
       });
     this->app.Post([&] { this->app.Quit(); });
   });
+  test::Deadline deadline("the posted Quit, which ends the loop");
   this->app.Run();
   poster.join();
   ASSERT_EQ(order.size(), 100u);
@@ -202,6 +215,7 @@ TYPED_TEST(ThreadTest, PrioritiesAreAcceptedWhateverTheSystemAllows) {
     EXPECT_EQ(thread.Priority(), p);
   }
   go = true;
+  test::Deadline deadline("the thread's end once it was let go");
   thread.WaitFor();
   EXPECT_EQ(thread.FatalException(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Deadline.h"
 #include "backends/headless/VirtualApplication.h"
 #include "platform/runtime/Timer.h"
 
@@ -183,6 +184,7 @@ TEST_F(TimerTest, RunJumpsFromEventToEventUntilQuit) {
     ticks.push_back({"t", app.Elapsed()});
     if (app.Elapsed() >= 60000) app.Quit();
   };
+  test::Deadline deadline("sixty ticks of virtual time, the last of which ends the loop");
   app.Run();
   EXPECT_EQ(ticks.size(), 60u);
   EXPECT_EQ(app.Elapsed(), 60000u);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #ifndef _WIN32
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,8 +49,10 @@ TEST(SingleInstanceLock, ProcessThatDiesWithoutLettingGoNeverBlocksTheNext) {
     pause();  // killed by the parent: a crash, as far as the lock can tell
     _exit(0);
   }
+  // The parent's copy of the writing end goes, so a child that dies before it writes ends the read.
+  close(ready[1]);
   char outcome = 0;
-  ASSERT_EQ(read(ready[0], &outcome, 1), 1);
+  ASSERT_EQ(read(ready[0], &outcome, 1), 1) << "the child died before it held the lock";
   ASSERT_EQ(outcome, 'y');
   SingleInstanceLock next("pellumarscreensaverimage", folder.Path());
   EXPECT_EQ(next.Acquire(), Outcome::HeldElsewhere);
@@ -57,7 +61,6 @@ TEST(SingleInstanceLock, ProcessThatDiesWithoutLettingGoNeverBlocksTheNext) {
   waitpid(child, &status, 0);
   EXPECT_EQ(next.Acquire(), Outcome::Acquired);
   close(ready[0]);
-  close(ready[1]);
 }
 
 TEST(SingleInstanceLock, FolderThatCannotHoldTheLockLetsTheProgramGoOn) {
@@ -144,6 +147,136 @@ TEST(SingleInstanceLock, LivesInAFolderOnlyThisUserCanWrite) {
     EXPECT_EQ(lock.Acquire(), Outcome::Unavailable);
     EXPECT_FALSE(lock.Problem().empty());
   }
+}
+
+// Where the lock may live: a folder of this user's own that no one else can write, reached
+// through links only this user (or the system) made. The folder named "tavrel" that holds it
+// must itself be a folder, no link. Each case makes the cache folder (XDG_CACHE_HOME) and
+// answers its path.
+TEST(SingleInstanceLock, OnlyAPrivateFolderOfThisUsersOwnHoldsTheLock) {
+  const bool root = geteuid() == 0;  // only the superuser can give a folder or a link away
+  const auto folderWithMode = [](mode_t mode) {
+    return [mode](const test::TestFolder& t) {
+      const std::string cache = t.MakeFolder("cache");
+      EXPECT_EQ(chmod(cache.c_str(), mode), 0);
+      return cache;
+    };
+  };
+  const auto lockFolder = [](const std::function<void(const std::string&)>& make) {
+    return [make](const test::TestFolder& t) {
+      const std::string cache = t.MakeFolder("cache");
+      EXPECT_EQ(chmod(cache.c_str(), 0700), 0);
+      make(cache + "/tavrel");
+      return cache;
+    };
+  };
+  // The cache kept elsewhere (on another disk): ~/.cache a link to a folder of `mode`.
+  const auto linkedCache = [](mode_t mode, bool someoneElsesLink) {
+    return [mode, someoneElsesLink](const test::TestFolder& t) {
+      const std::string real = t.MakeFolder("disk/cache");
+      EXPECT_EQ(chmod(real.c_str(), mode), 0);
+      const std::string link = t / "home/.cache";
+      t.MakeFolder("home");
+      EXPECT_EQ(symlink(real.c_str(), link.c_str()), 0);
+      if (someoneElsesLink) {
+        EXPECT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+      }
+      return link;
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string(const test::TestFolder&)> make;
+    const char* problem;  // nullptr: the lock lives there
+    bool needsRoot = false;
+  } cases[] = {
+      {"0700", folderWithMode(0700), nullptr},
+      {"0750", folderWithMode(0750), nullptr},
+      {"0770", folderWithMode(0770), "can be written by others (mode 0770)"},
+      {"0730", folderWithMode(0730), "can be written by others (mode 0730)"},
+      {"0702", folderWithMode(0702), "can be written by others (mode 0702)"},
+      {"0777", folderWithMode(0777), "can be written by others (mode 0777)"},
+      {"01777, like /tmp", folderWithMode(01777), "can be written by others (mode 1777)"},
+      {"0770 of another group",
+       [](const test::TestFolder& t) {
+         const std::string cache = t.MakeFolder("cache");
+         EXPECT_EQ(chown(cache.c_str(), geteuid(), 65534), 0);
+         EXPECT_EQ(chmod(cache.c_str(), 0770), 0);
+         return cache;
+       },
+       "can be written by others (mode 0770)", true},
+      {"another owner's 0700 folder",
+       [](const test::TestFolder& t) {
+         const std::string cache = t.MakeFolder("cache");
+         EXPECT_EQ(chown(cache.c_str(), 65534, 65534), 0);
+         EXPECT_EQ(chmod(cache.c_str(), 0700), 0);
+         return cache;
+       },
+       "belongs to user 65534", true},
+      {"the lock folder is a link to a private folder", lockFolder([](const std::string& path) {
+         const std::string elsewhere = path + "-elsewhere";
+         EXPECT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+         EXPECT_EQ(symlink(elsewhere.c_str(), path.c_str()), 0);
+       }),
+       "is a symbolic link"},
+      {"the lock folder is 0770", lockFolder([](const std::string& path) {
+         EXPECT_EQ(mkdir(path.c_str(), 0700), 0);
+         EXPECT_EQ(chmod(path.c_str(), 0770), 0);  // past the umask
+       }),
+       "can be written by others (mode 0770)"},
+      {"the lock folder is a file", lockFolder([](const std::string& path) { std::ofstream(path) << "x"; }),
+       "is not a folder"},
+      {"the lock folder is another owner's", lockFolder([](const std::string& path) {
+         EXPECT_EQ(mkdir(path.c_str(), 0700), 0);
+         EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
+       }),
+       "belongs to user 65534", true},
+      {"the cache is this user's link to a private folder", linkedCache(0700, false), nullptr},
+      {"the cache is this user's link to a folder others can write", linkedCache(0777, false),
+       "can be written by others (mode 0777)"},
+      {"the cache is someone else's link to a private folder", linkedCache(0700, true), "belongs to user 65534", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && !root) continue;
+    test::TestFolder t;
+    const std::string cache = c.make(t);
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    test::ScopedEnv cacheVariable("XDG_CACHE_HOME", cache);
+    std::string why;
+    const std::string folder = SingleInstanceLock::UsualFolder(&why);
+    SingleInstanceLock lock("name");
+    SingleInstanceLock second("name");
+    if (c.problem == nullptr) {
+      EXPECT_EQ(why, "");
+      char real[PATH_MAX];
+      ASSERT_NE(realpath(cache.c_str(), real), nullptr);
+      EXPECT_EQ(folder, std::string(real) + "/tavrel");
+      EXPECT_EQ(lock.Acquire(), Outcome::Acquired);
+      EXPECT_EQ(second.Acquire(), Outcome::HeldElsewhere);
+    } else {
+      EXPECT_EQ(folder, "");
+      EXPECT_NE(why.find(c.problem), std::string::npos) << why;
+      EXPECT_EQ(lock.Acquire(), Outcome::Unavailable);
+      EXPECT_NE(lock.Problem().find(why), std::string::npos) << lock.Problem();
+    }
+  }
+}
+
+// A linked cache with no runtime folder, as ~/.cache on another disk: the lock holds.
+TEST(SingleInstanceLock, HoldsWithTheUsersLinkedCacheFolder) {
+  test::TestFolder t;
+  const std::string real = t.MakeFolder("disk/cache");
+  ASSERT_EQ(chmod(real.c_str(), 0700), 0);
+  t.MakeFolder("home");
+  ASSERT_EQ(symlink(real.c_str(), (t / "home/.cache").c_str()), 0);
+  test::ScopedEnv home("HOME", t / "home");
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+  test::ScopedEnv cache("XDG_CACHE_HOME", "");
+  SingleInstanceLock first("name");
+  SingleInstanceLock second("name");
+  EXPECT_EQ(first.Acquire(), Outcome::Acquired) << first.Problem();
+  EXPECT_EQ(second.Acquire(), Outcome::HeldElsewhere);
 }
 
 #endif

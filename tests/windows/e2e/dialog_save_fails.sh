@@ -28,5 +28,5 @@ cancel_dialog() {
 eventually 30 cancel_dialog || fail "Esc did not close the dialog"
 ends_within 5
 [[ -d $SAVER/Holiday.002 && -z $(ls -A "$SAVER/Holiday.002") ]] || fail "the folder in the settings file's place changed"
-[[ $(ls -A "$SAVER" | grep -c '\.new-') -eq 0 ]] || fail "the failed save left a new file behind: $(ls -A "$SAVER")"
+[[ $(ls -A "$SAVER" | grep -c 'tavrel-save') -eq 0 ]] || fail "the failed save left a new file behind: $(ls -A "$SAVER")"
 echo "PASS windows dialog_save_fails"

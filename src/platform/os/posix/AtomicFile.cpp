@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string_view>
+
 namespace tavrel {
 namespace {
 
@@ -50,25 +52,72 @@ std::string ResolvedTarget(const std::string& path, std::string& failure) {
   return resolved;
 }
 
-// Removes the new files that saves killed before their rename left beside `path`: regular files
-// named like the ones this code makes (path + ".new-" and six characters). Only one copy of a
-// saver runs at a time, so none of them belongs to a save in progress.
+// The new file of a save is named "." + the file's name + ".tavrel-save-", six characters that
+// make the name unique, "." and the new file's own inode number: a hidden name no user picks,
+// which also says which file it is. A save killed before its rename leaves that file behind.
+constexpr std::string_view kSaveMark = ".tavrel-save-";
+constexpr std::size_t kUniqueLength = 6;
+
+std::string NamePart(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The inode number that `name` ends in, when it is the name of a new file of ours (`prefix`
+// being "." + the saved file's name + kSaveMark).
+bool LeftoverInode(const std::string& name, const std::string& prefix, ino_t& inode) {
+  if (name.size() <= prefix.size() + kUniqueLength + 1 || name.compare(0, prefix.size(), prefix) != 0 ||
+      name[prefix.size() + kUniqueLength] != '.') {
+    return false;
+  }
+  const std::string digits = name.substr(prefix.size() + kUniqueLength + 1);
+  if (digits.size() > 20 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  inode = static_cast<ino_t>(std::strtoull(digits.c_str(), nullptr, 10));
+  return true;
+}
+
+// Removes the new files that saves killed before their rename left beside `path`, and only
+// those: a file is one when its name is ours and ends in its own inode number, and it is this
+// user's regular file with no other name. A user's file that merely looks like one (a copy, a
+// backup named by hand) has another inode and stays. Only one copy of a saver runs at a time, so
+// none of them belongs to a save in progress.
 void RemoveLeftovers(const std::string& path) {
   const std::string folder = FolderOf(path);
-  const auto slash = path.find_last_of('/');
-  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".new-";
+  const std::string prefix = "." + NamePart(path) + std::string(kSaveMark);
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string leftover = folder + "/" + name;
+    ino_t named = 0;
+    if (!LeftoverInode(entry->d_name, prefix, named)) continue;
+    const std::string leftover = folder + "/" + entry->d_name;
     struct stat info {};
-    if (lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
+    if (lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+        info.st_nlink == 1 && info.st_ino == named) {
       unlink(leftover.c_str());
     }
   }
   closedir(dir);
+}
+
+// Makes the new file beside `path` under its own name (see kSaveMark); -1 and errno on failure.
+int CreateNewFile(const std::string& path, std::string& name) {
+  const std::string start = FolderOf(path) + "/." + NamePart(path) + std::string(kSaveMark);
+  std::string unique = start + std::string(kUniqueLength, 'X');
+  const int fd = mkostemp(unique.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  // The inode is known only once the file exists: the file takes its final name by a second
+  // link, which never replaces anything, and loses the first. Where the file system has no such
+  // links the first name stays: a leftover of that save is then never taken for one and stays.
+  name = unique;
+  struct stat info {};
+  if (fstat(fd, &info) == 0) {
+    const std::string tagged = unique + "." + std::to_string(info.st_ino);
+    if (link(unique.c_str(), tagged.c_str()) == 0) {
+      unlink(unique.c_str());
+      name = tagged;
+    }
+  }
+  return fd;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -91,8 +140,8 @@ std::string WriteFileAtomically(const std::string& requestedPath, std::string_vi
   if (!refused.empty()) return refused;
   const std::string folder = FolderOf(path);
   RemoveLeftovers(path);
-  std::string temp = path + ".new-XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  const int fd = CreateNewFile(path, temp);
   if (fd < 0) return Failure("cannot create a new file in", folder, errno);
 
   auto abandon = [&](const char* what, const std::string& where) {

@@ -92,6 +92,12 @@ bool FolderWritable(const std::string& folder) {
   return !path.empty() && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+bool FileReadOnly(const std::string& path) {
+  struct stat info {};
+  if (!StatOf(path, info) || S_ISDIR(info.st_mode)) return false;
+  return (info.st_mode & 0222) == 0 || access(SystemPath(path).c_str(), W_OK) != 0;
+}
+
 bool MakeFolders(const std::string& folder) {
   const std::string path = SystemPath(folder);
   for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {

@@ -67,6 +67,12 @@ bool FolderWritable(const std::string& folder) {
   return true;
 }
 
+bool FileReadOnly(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 bool MakeFolders(const std::string& folder) {
   // Each folder on the way is made in turn; one that exists already is simply passed.
   for (std::size_t at = folder.find_first_of("\\/", 1); at != std::string::npos;
