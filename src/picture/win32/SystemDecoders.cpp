@@ -163,4 +163,13 @@ Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
   return DecodeWhole(bytes, background, limits, "HEIF", false);
 }
 
+DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner&,
+                                 const PictureLimits& limits) {
+  DecodedJpeg result;
+  result.Pixels = DecodeHeifPicture(bytes, background, limits);
+  result.FullSize = {result.Pixels.width(), result.Pixels.height()};
+  result.Region = result.Pixels.rect();
+  return result;
+}
+
 }  // namespace tavrel
