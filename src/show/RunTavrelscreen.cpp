@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 #include <vector>
 
 #include "music/MusicPlaylist.h"
@@ -55,6 +56,9 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
     ApplySettings();
     if (preview_) stage_->PreviewPadding = true;
     stage_->OnComplete = [this](TTavrelscreen&) { TransitionComplete(); };
+    OnPictureRefused = [](TRunTavrelscreen&, const std::string& why) {
+      std::cerr << "tavrel: a picture is not shown: " << why << "\n";
+    };
     currentPicture_.clear();
     pictureIndex_ = -1;
     slideTimer_ = std::make_unique<Timer>(app);
@@ -255,9 +259,16 @@ void TRunTavrelscreen::KeepPreparingAhead() {
   }
 }
 
+void TRunTavrelscreen::ReportRefused(const std::string& path, const PreparedPicture& prepared) {
+  if (!prepared.Picture.isEmpty() || prepared.Failure.empty() || !OnPictureRefused) return;
+  if (!refusedNamed_.insert(path).second) return;
+  OnPictureRefused(*this, prepared.Failure);
+}
+
 void TRunTavrelscreen::PreparationEnded() {
   if (!next_ || !next_->Preparing || !next_->Preparing->Finished()) return;
   if (!next_->Preparing->Result().Picture.isEmpty()) return;  // ready for its tick
+  ReportRefused(next_->Path, next_->Preparing->Result());
   if (next_->Splash) splashUnreadable_ = true;
   next_.reset();
   KeepPreparingAhead();
@@ -289,7 +300,10 @@ bool TRunTavrelscreen::TakePrepared(Choice& choice) {
     prepared = PreparePicture(std::move(*choice.Request));
     choice.Request.reset();
   }
-  if (prepared->Picture.isEmpty()) return false;
+  if (prepared->Picture.isEmpty()) {
+    ReportRefused(choice.Path, *prepared);
+    return false;
+  }
   if (prepared->Drew()) SetRandomSeed(prepared->RandomStateAfter);
   TakePreparedPicture(*stage_, prepared->Stage, std::move(prepared->Picture));
   if (!prepared->PictureCopy.isEmpty()) stage_->OfferPictureCopy(std::move(prepared->PictureCopy));

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ class TRunTavrelscreen {
   void SetPrepareAhead(bool on);
   // Called before each picture file is read, on the thread that reads it.
   std::function<void(const std::string& fileName)> BeforeReading;
+  // Says why a listed picture was not shown (the show goes on without it), once per file for the
+  // driver's life, however often the list comes round to it. By default a line on standard error.
+  std::function<void(TRunTavrelscreen& sender, const std::string& why)> OnPictureRefused;
 
  private:
   // The next entry to show, chosen ahead of its tick, and its preparation.
@@ -116,6 +120,8 @@ class TRunTavrelscreen {
   bool TakePrepared(Choice& choice);
   // Drops a preparation under way, keeping the choice (prepared again at its tick).
   void DropPreparation();
+  // Calls OnPictureRefused for a preparation that gave no picture, unless its file was named before.
+  void ReportRefused(const std::string& path, const PreparedPicture& prepared);
 
   std::unique_ptr<TTavrelscreen> stage_;
   std::unique_ptr<Timer> slideTimer_;
@@ -126,6 +132,7 @@ class TRunTavrelscreen {
   bool splashUnreadable_ = false;
   bool prepareAhead_ = true;
   Pass pass_;
+  std::set<std::string> refusedNamed_;
   std::optional<Choice> next_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for calls posted to the loop
   Application& app_;
