@@ -21,6 +21,7 @@
 #include "settings/SaverSetting.h"
 #include "show/RunTavrelscreen.h"
 #include "startup/Startup.h"
+#include "support/PictureTestSupport.h"
 #include "support/TestFolder.h"
 
 namespace tavrel {
@@ -231,6 +232,32 @@ TEST_F(SlideshowTest, EntriesThatCannotBeShownAreSkippedWhereverTheyStand) {
       driver_.reset();
       ResetSaverData();
     }
+  }
+}
+
+// A picture refused by the stage's memory budget (a HEIF file whose coded picture is far larger
+// than the size it declares) is skipped in its own tick like any unreadable entry, and named once
+// with the reason, however often the list comes round to it.
+TEST_F(SlideshowTest, ARefusedPictureIsSkippedInItsTickAndNamedOnce) {
+  Picture("a.bmp", kRed);
+  Picture("b.bmp", kGreen);
+  fs::copy_file(test::PictureFixture("heic-coded-size-lie.heic"), Path("big.heic"));
+  Load(kQuick, "a.bmp=1\nbig.heic=1\nb.bmp=1\n");
+  for (const bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "prepared ahead" : "prepared at the tick");
+    Run();
+    driver_->SetPrepareAhead(ahead);
+    std::vector<std::string> said;
+    driver_->OnPictureRefused = [&](TRunTavrelscreen&, const std::string& why) { said.push_back(why); };
+    app_->Advance(150);  // the first tick, and its ten steps of 1 ms
+    EXPECT_EQ(CentreOnScreen(), kRed);
+    for (const Colour expected : {kGreen, kRed, kGreen, kRed}) {
+      app_->Advance(1000);  // one interval: the next tick skips the refused picture at once
+      EXPECT_EQ(CentreOnScreen(), expected);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("big.heic"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("budget"), std::string::npos) << said[0];
   }
 }
 
