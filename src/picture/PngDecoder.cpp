@@ -7,11 +7,13 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "picture/HeaderSizes.h"
 #include "picture/PictureDecoders.h"
 
 namespace tavrel {
@@ -140,6 +142,13 @@ bool readPng(PngRead& read, ErrorState& error, Source& source, const PictureLimi
 
 Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw PictureError("PNG: not a PNG file");
+  // The header's own size first, before libpng reads a chunk: an interlaced picture that may be
+  // transparent is held whole as 32-bit pixels as well as our 24-bit ones.
+  if (const std::optional<PictureSize> size = PngHeaderSize(bytes)) {
+    CheckPictureSize(size->Width, size->Height, limits, "PNG");
+    const bool interlaced = bytes.size() > 28 && bytes[28] != 0;
+    CheckPictureMemory(std::int64_t(size->Width) * size->Height * (3 + (interlaced ? 4 : 0)), limits, "PNG");
+  }
   ErrorState error;
   PngRead read;
   read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
