@@ -113,7 +113,8 @@ class TRunTavrelscreen {
   // Main thread, when nothing is being prepared: chooses the next entry and starts preparing it.
   void KeepPreparingAhead();
   // After a preparing thread ended: an entry that could not be read is dropped at once and the
-  // next one chosen, so a bad entry costs no time at the tick.
+  // next one chosen, so a bad entry costs no time at the tick; a tick that came while the
+  // picture was being read goes on.
   void PreparationEnded();
   // Waits for the choice's preparation (or runs it now) and redoes it when the stage changed
   // meanwhile; true when it gave a picture, which is then in the stage.
@@ -131,6 +132,7 @@ class TRunTavrelscreen {
   bool splashPending_ = true;
   bool splashUnreadable_ = false;
   bool prepareAhead_ = true;
+  bool tickWaiting_ = false;  // a tick came while its picture was still being read
   Pass pass_;
   std::set<std::string> refusedNamed_;
   std::optional<Choice> next_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/BmpFile.h"
+#include "platform/runtime/Timer.h"
 #include "platform/system/ProfileFile.h"
 #include "platform/system/Random.h"
 #include "backends/headless/HeadlessWindow.h"
@@ -517,6 +518,41 @@ TEST_F(SlideshowTest, TheNextPictureIsPreparedDuringTheIntervalSoItsTransitionSt
     driver_.reset();
     ResetSaverData();
   }
+}
+
+// A tick that comes while its picture is still being read does not wait for it on the main
+// thread: input and timers are served meanwhile (a key ends the show at once), and the
+// transition starts as soon as the picture is ready.
+TEST_F(SlideshowTest, ATickWaitingForItsPictureLeavesTheMainThreadFree) {
+  Picture("a.bmp", kRed);
+  Picture("b.bmp", kGreen);
+  Load("EffectSpeed2=1\nImageInterval=2\nRandomImage=0\n", "a.bmp=1\nb.bmp=1\n");
+  Run();
+  std::uint64_t readEnds = 0;
+  driver_->BeforeReading = [&](const std::string& name) {
+    if (name.find("b.bmp") == std::string::npos) return;
+    app_->Sleep(3000);
+    readEnds = app_->Elapsed();
+  };
+  std::vector<std::uint64_t> starts;
+  driver_->Stage().OnProgress = [&](TTavrelscreen& stage) {
+    if (stage.Progress() == 10) starts.push_back(app_->Elapsed());
+  };
+  NextPicture();  // a, whose end starts reading b (3 s) while its 2 s interval runs
+  const std::uint64_t shown = app_->Elapsed();
+  std::uint64_t served = 0;
+  Timer probe(*app_);
+  probe.SetInterval(2500);  // after b's tick, before b has been read
+  probe.OnTimer = [&](Timer& t) {
+    served = app_->Elapsed();
+    t.SetEnabled(false);
+  };
+  probe.SetEnabled(true);
+  NextPicture();
+  EXPECT_EQ(served, shown + 2500);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_GE(starts[1], readEnds);
+  EXPECT_EQ(CentreOnScreen(), kGreen);
 }
 
 // Preparing ahead only moves the work earlier: with placement and styles at random, captions,
