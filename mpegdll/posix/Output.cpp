@@ -5,6 +5,11 @@
 #include <out123.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
 
 #include "music/MPEGLibrary.h"
 
@@ -29,6 +34,32 @@ void RestoreAlsaErrorHandler() {
   dlclose(asound);
 }
 
+// While the output modules are probed, standard error goes nowhere: libout123 names every module
+// it cannot load and ALSA every device it cannot find, a dozen lines and more on a machine
+// without a sound card, for every track. The host says once, in its own words, that no output
+// opened. (A line another thread writes in these few milliseconds is lost with them.)
+class StandardErrorMuted {
+ public:
+  StandardErrorMuted() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~StandardErrorMuted() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  StandardErrorMuted(const StandardErrorMuted&) = delete;
+  StandardErrorMuted& operator=(const StandardErrorMuted&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 int OpenDefaultOutput(out123_handle* h) {
   int rc = OUT123_ERR;
   for (const char* module : kLiveModules) {
@@ -51,6 +82,8 @@ Output::~Output() { Close(); }
 
 bool Output::Open(std::int32_t device, const std::string& file, long rate, int channels) {
   Close();
+  std::optional<StandardErrorMuted> muted;
+  if (device != mpeg::DevicePcmFile) muted.emplace();  // until the device is open and started
   out123_handle* h = out123_new();
   if (!h) return false;
   // The host shows no messages: a missing sound card is a quiet failure.

@@ -133,7 +133,18 @@ void PlayByMPEGPlayer(const std::string& FileName) {
     }
     MPEGPlayer->SetStreamName(FileName);
     MPEGPlayer->Open();
-    MPEGPlayer->Play();
+    try {
+      MPEGPlayer->Play();
+    } catch (const TMPEGError& failure) {
+      // No sound card and no sound server: said once, in one line, for every MP3 after it.
+      static bool said = false;
+      if (failure.ErrorCode == mpeg::ErrorOutput && !said) {
+        said = true;
+        std::cerr << "tavrel: no sound output can be opened (no sound card or sound server): MP3 music stays "
+                     "silent\n";
+      }
+      throw;
+    }
   });
 }
 

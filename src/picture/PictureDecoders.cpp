@@ -37,6 +37,20 @@ PictureLimits PictureLimitsForStage(std::int32_t width, std::int32_t height) {
   return limits;
 }
 
+std::int64_t WebpDecodeBytes(std::int64_t width, std::int64_t height, bool lossless, bool alpha, bool turned) {
+  // Our 24-bit bitmap; with transparency the 32-bit pixels libwebp delivers beside it; turned
+  // upright, a second 24-bit bitmap. libwebp's own: a lossless picture is decoded whole into 32-bit
+  // pixels before it is converted, with its transforms' and caches' data beside them (about half a
+  // byte a pixel more, measured); a lossy one keeps a few rows, but its transparency is a whole
+  // plane of its own, itself coded losslessly (one byte a pixel, and up to four while it decodes).
+  double perPixel = 3 + (alpha ? 4 : 0) + (turned ? 3 : 0);
+  if (lossless)
+    perPixel += 4.5;
+  else if (alpha)
+    perPixel += 5;
+  return static_cast<std::int64_t>(double(width) * double(height) * perPixel);
+}
+
 void BlendOver(const std::uint8_t* bgra, Bitmap& picture, Colour background) {
   const unsigned under[3] = {BlueOf(background), GreenOf(background), RedOf(background)};
   for (std::int32_t y = 0; y < picture.height(); ++y) {

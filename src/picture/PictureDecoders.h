@@ -146,11 +146,18 @@ Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background,
                         const PictureLimits& limits = DefaultPictureLimits);
 
 // Lossy, lossless and transparent WebP, composited over `background`; an animated WebP is refused.
+// WebpDecodeBytes is the memory such a decode takes.
+std::int64_t WebpDecodeBytes(std::int64_t width, std::int64_t height, bool lossless, bool alpha, bool turned);
 Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background,
                          const PictureLimits& limits = DefaultPictureLimits);
 
-// The primary image of a HEIC or HEIF file (HEVC-coded as cameras and phones write them, or any
-// other coding libheif has a decoder for), composited over `background`.
+// The primary image of a HEIC or HEIF file (HEVC-coded as cameras and phones write them, one
+// picture or a grid of tiles), composited over `background`. The planner is asked as for a JPEG,
+// with the upright size: the picture is then converted straight into the size or the part asked
+// for, as it comes out of the decoder (a JPEG's reduced decode has no HEIF counterpart, so the
+// whole picture is decoded, in its own colour format). See HeifBoxes.h for what is counted.
+DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner& planner,
+                                 const PictureLimits& limits = DefaultPictureLimits);
 Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
                          const PictureLimits& limits = DefaultPictureLimits);
 

@@ -41,11 +41,9 @@ Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background,
   CheckPictureSize(features.width, features.height, limits, "WebP");
   if (features.has_animation) fail("animated pictures are not read");
   const Orientation orientation = webpOrientation(bytes);
-  // 24-bit pixels; with transparency the 32-bit pixels libwebp delivers beside them; turned
-  // upright, a second 24-bit bitmap.
-  const std::int64_t pixelCount = std::int64_t(features.width) * features.height;
-  CheckPictureMemory(pixelCount * (3 + (features.has_alpha ? 4 : 0) + (orientation == Upright ? 0 : 3)), limits,
-                     "WebP");
+  CheckPictureMemory(WebpDecodeBytes(features.width, features.height, features.format == 2, features.has_alpha != 0,
+                                     orientation != Upright),
+                     limits, "WebP");
 
   Bitmap picture(features.width, features.height);
   if (!features.has_alpha) {

@@ -16,12 +16,19 @@ PreparedPicture PreparePicture(PreparationRequest request) noexcept {
     prepared.Stage.RandomState = &state;
     if (request.BeforeReading) request.BeforeReading(request.FileName);
     if (request.Scrambled) {
-      LoadScrambledPicture(prepared.Stage, prepared.Picture, request.FileName, request.TempImageFile);
+      LoadScrambledPicture(prepared.Stage, prepared.Picture, request.FileName, request.TempImageFile,
+                           &prepared.Failure);
     } else {
-      LoadPictureFile(prepared.Stage, prepared.Picture, request.FileName);
+      LoadPictureFile(prepared.Stage, prepared.Picture, request.FileName, &prepared.Failure);
+    }
+  } catch (const std::exception& e) {
+    // A scrambled file that cannot be read (or no memory for the copy): nothing was prepared.
+    prepared.Picture = Bitmap();
+    try {
+      prepared.Failure = e.what();
+    } catch (...) {
     }
   } catch (...) {
-    // A scrambled file that cannot be read (or no memory for the copy): nothing was prepared.
     prepared.Picture = Bitmap();
   }
   prepared.Stage.RandomState = nullptr;

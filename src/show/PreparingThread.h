@@ -43,6 +43,7 @@ struct PreparationRequest {
 struct PreparedPicture {
   PreparationStage Stage;  // after preparation: FittedRect and LastPicture for the stage
   Bitmap Picture;          // empty when the file could not be read
+  std::string Failure;     // then why not, naming the file
   // Made by the preparing thread: a copy of Picture for the stage's next transition
   // (TTavrelscreen::OfferPictureCopy), so the tick need not copy it. Empty otherwise.
   Bitmap PictureCopy;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 #include <vector>
 
 #include "music/MusicPlaylist.h"
@@ -55,6 +56,9 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
     ApplySettings();
     if (preview_) stage_->PreviewPadding = true;
     stage_->OnComplete = [this](TTavrelscreen&) { TransitionComplete(); };
+    OnPictureRefused = [](TRunTavrelscreen&, const std::string& why) {
+      std::cerr << "tavrel: a picture is not shown: " << why << "\n";
+    };
     currentPicture_.clear();
     pictureIndex_ = -1;
     slideTimer_ = std::make_unique<Timer>(app);
@@ -130,6 +134,14 @@ void TRunTavrelscreen::ApplySettings() {
 void TRunTavrelscreen::TimerTick() {
   slideTimer_->SetEnabled(false);
   slideTimer_->SetInterval(static_cast<std::uint32_t>(Settings().ImageInterval) * 1000u);
+  // The next picture is still being read: the tick goes on when its thread ends
+  // (PreparationEnded), and the main thread keeps serving input meanwhile, so a key ends the
+  // show at once however long a picture takes to read.
+  if (next_ && next_->Preparing && !next_->Preparing->Finished()) {
+    tickWaiting_ = true;
+    return;
+  }
+  tickWaiting_ = false;
   if (LoadNextPicture()) {
     StartNextTransition();
   } else {
@@ -255,12 +267,22 @@ void TRunTavrelscreen::KeepPreparingAhead() {
   }
 }
 
+void TRunTavrelscreen::ReportRefused(const std::string& path, const PreparedPicture& prepared) {
+  if (!prepared.Picture.isEmpty() || prepared.Failure.empty() || !OnPictureRefused) return;
+  if (!refusedNamed_.insert(path).second) return;
+  OnPictureRefused(*this, prepared.Failure);
+}
+
 void TRunTavrelscreen::PreparationEnded() {
-  if (!next_ || !next_->Preparing || !next_->Preparing->Finished()) return;
-  if (!next_->Preparing->Result().Picture.isEmpty()) return;  // ready for its tick
-  if (next_->Splash) splashUnreadable_ = true;
-  next_.reset();
-  KeepPreparingAhead();
+  if (next_ && next_->Preparing && next_->Preparing->Finished() && next_->Preparing->Result().Picture.isEmpty()) {
+    ReportRefused(next_->Path, next_->Preparing->Result());
+    if (next_->Splash) splashUnreadable_ = true;
+    next_.reset();
+    KeepPreparingAhead();
+  }
+  // A tick that waited for this picture goes on now, unless another one is being read for it.
+  const bool reading = next_ && next_->Preparing && !next_->Preparing->Finished();
+  if (tickWaiting_ && !reading) TimerTick();
 }
 
 void TRunTavrelscreen::DropPreparation() {
@@ -268,6 +290,13 @@ void TRunTavrelscreen::DropPreparation() {
   // The same choice stays; its tick prepares it from the stage as it is then.
   next_->Preparing.reset();
   next_->Request.reset();
+  // A tick waiting for that preparation hears no end of it now: it goes on from the loop.
+  if (tickWaiting_) {
+    tickWaiting_ = false;
+    app_.Post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.lock()) TimerTick();
+    });
+  }
 }
 
 bool TRunTavrelscreen::TakePrepared(Choice& choice) {
@@ -289,7 +318,10 @@ bool TRunTavrelscreen::TakePrepared(Choice& choice) {
     prepared = PreparePicture(std::move(*choice.Request));
     choice.Request.reset();
   }
-  if (prepared->Picture.isEmpty()) return false;
+  if (prepared->Picture.isEmpty()) {
+    ReportRefused(choice.Path, *prepared);
+    return false;
+  }
   if (prepared->Drew()) SetRandomSeed(prepared->RandomStateAfter);
   TakePreparedPicture(*stage_, prepared->Stage, std::move(prepared->Picture));
   if (!prepared->PictureCopy.isEmpty()) stage_->OfferPictureCopy(std::move(prepared->PictureCopy));

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ class TRunTavrelscreen {
   void SetPrepareAhead(bool on);
   // Called before each picture file is read, on the thread that reads it.
   std::function<void(const std::string& fileName)> BeforeReading;
+  // Says why a listed picture was not shown (the show goes on without it), once per file for the
+  // driver's life, however often the list comes round to it. By default a line on standard error.
+  std::function<void(TRunTavrelscreen& sender, const std::string& why)> OnPictureRefused;
 
  private:
   // The next entry to show, chosen ahead of its tick, and its preparation.
@@ -109,13 +113,16 @@ class TRunTavrelscreen {
   // Main thread, when nothing is being prepared: chooses the next entry and starts preparing it.
   void KeepPreparingAhead();
   // After a preparing thread ended: an entry that could not be read is dropped at once and the
-  // next one chosen, so a bad entry costs no time at the tick.
+  // next one chosen, so a bad entry costs no time at the tick; a tick that came while the
+  // picture was being read goes on.
   void PreparationEnded();
   // Waits for the choice's preparation (or runs it now) and redoes it when the stage changed
   // meanwhile; true when it gave a picture, which is then in the stage.
   bool TakePrepared(Choice& choice);
   // Drops a preparation under way, keeping the choice (prepared again at its tick).
   void DropPreparation();
+  // Calls OnPictureRefused for a preparation that gave no picture, unless its file was named before.
+  void ReportRefused(const std::string& path, const PreparedPicture& prepared);
 
   std::unique_ptr<TTavrelscreen> stage_;
   std::unique_ptr<Timer> slideTimer_;
@@ -125,7 +132,9 @@ class TRunTavrelscreen {
   bool splashPending_ = true;
   bool splashUnreadable_ = false;
   bool prepareAhead_ = true;
+  bool tickWaiting_ = false;  // a tick came while its picture was still being read
   Pass pass_;
+  std::set<std::string> refusedNamed_;
   std::optional<Choice> next_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for calls posted to the loop
   Application& app_;

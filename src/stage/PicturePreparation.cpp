@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,19 @@
 
 namespace tavrel {
 namespace {
+
+// What the exception being handled says; for use inside a catch block only.
+std::string DescribeCurrentException() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return "no memory to prepare it";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "cannot be read";
+  }
+}
 
 // Copies rectangle `from` of `source` to `at` on `target`, clipped to both.
 void copyPart(Bitmap& target, Point at, const Bitmap& source, Rect from) {
@@ -89,9 +103,13 @@ LoadedGraphic loadGraphic(const PreparationStage& stage, Bitmap& holder, std::sp
     case PictureFormat::Webp:
       holder = DecodeWebpPicture(bytes, stage.Color, limits);
       break;
-    case PictureFormat::Heif:
-      holder = DecodeHeifPicture(bytes, stage.Color, limits);
-      break;
+    case PictureFormat::Heif: {
+      JpegPlanner planner;
+      if (planForStage) planner = [&stage](PictureSize full) { return jpegRequestFor(stage, full); };
+      DecodedJpeg decoded = DecodeHeifPictureFor(bytes, stage.Color, planner, limits);
+      holder = std::move(decoded.Pixels);
+      return {decoded.FullSize, decoded.Region};
+    }
   }
   return {{holder.width(), holder.height()}, holder.rect()};
 }
@@ -139,21 +157,70 @@ void prepare(PreparationStage& stage, Bitmap& picture, std::span<const std::uint
 
 }  // namespace
 
-void LoadPictureFile(PreparationStage& stage, Bitmap& picture, const std::string& fileName) noexcept {
+void LoadPictureFile(PreparationStage& stage, Bitmap& picture, const std::string& fileName,
+                     std::string* failure) noexcept {
   try {
+    if (failure) failure->clear();
     const PictureFormat format = formatFor(fileName);
     const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
-    prepare(stage, picture, bytes, format);
+    try {
+      prepare(stage, picture, bytes, format);
+    } catch (const std::bad_alloc&) {
+      throw PictureError("\"" + fileName + "\": no memory to prepare it");
+    } catch (const std::exception& e) {
+      throw PictureError("\"" + fileName + "\": " + e.what());
+    }
+  } catch (const std::exception& e) {
+    // A picture that cannot be shown is skipped; the show goes on with what it has, and the
+    // caller decides whether to say so.
+    try {
+      if (failure) *failure = e.what();
+    } catch (...) {
+    }
   } catch (...) {
-    // A picture that cannot be shown is skipped without a word; the show goes on with what it has.
+    try {
+      if (failure) *failure = "\"" + fileName + "\": cannot be read";
+    } catch (...) {
+    }
   }
 }
 
-void LoadPictureBytes(PreparationStage& stage, Bitmap& picture, std::span<const std::uint8_t> bytes,
-                      const std::string& fileName) noexcept {
+std::string PictureRefusalOnStage(const PreparationStage& stage, const std::string& fileName) noexcept {
   try {
+    const PictureFormat format = formatFor(fileName);
+    const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
+    try {
+      Bitmap decoded;
+      loadGraphic(stage, decoded, bytes, format, true);
+      return {};
+    } catch (const PictureError& e) {
+      return "\"" + fileName + "\": " + e.what();
+    }
+  } catch (const std::bad_alloc&) {
+    return "\"" + fileName + "\": no memory to read it";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "\"" + fileName + "\": cannot be read";
+  }
+}
+
+std::string PictureRefusalOnStage(std::int32_t width, std::int32_t height, const std::string& fileName) noexcept {
+  PreparationStage stage;
+  stage.Width = width, stage.Height = height;
+  return PictureRefusalOnStage(stage, fileName);
+}
+
+void LoadPictureBytes(PreparationStage& stage, Bitmap& picture, std::span<const std::uint8_t> bytes,
+                      const std::string& fileName, std::string* failure) noexcept {
+  try {
+    if (failure) failure->clear();
     prepare(stage, picture, bytes, formatFor(fileName));
   } catch (...) {
+    try {
+      if (failure) *failure = "\"" + fileName + "\": " + DescribeCurrentException();
+    } catch (...) {
+    }
   }
 }
 

@@ -12,7 +12,8 @@
 //     extension, corrupt data, a picture over the size limit of PictureDecoders.h, no font, no
 //     memory). `picture` then holds what the last finished step left there: the previous picture
 //     when the file cannot be read. Each step makes its result aside and only then replaces
-//     `picture`, so a step never leaves it half done. It never throws.
+//     `picture`, so a step never leaves it half done. It never throws; `failure`, when given,
+//     receives why the file could not be read (empty when it was).
 //   - The other operations are the single steps, exposed for the stage, the slideshow driver
 //     (which loads the back fill picture with LoadGraphicFile) and tests; they throw on failure.
 // W and H below are the stage's Width and Height, PW and PH the current picture's size; a ÷ b
@@ -74,11 +75,12 @@ struct PreparationStage {
 };
 
 // Reads and prepares a picture file; see the contract above. Never throws.
-void LoadPictureFile(PreparationStage& stage, Bitmap& picture, const std::string& fileName) noexcept;
+void LoadPictureFile(PreparationStage& stage, Bitmap& picture, const std::string& fileName,
+                     std::string* failure = nullptr) noexcept;
 
 // The same seven steps for a file already in memory; `fileName` gives only the extension.
 void LoadPictureBytes(PreparationStage& stage, Bitmap& picture, std::span<const std::uint8_t> bytes,
-                      const std::string& fileName) noexcept;
+                      const std::string& fileName, std::string* failure = nullptr) noexcept;
 
 // Reads a file into `holder` by the upper-cased extension of its name: ".JPG" and ".JPEG" as JPEG,
 // ".GIF" as GIF (first image), ".BMP", ".PNG", ".WEBP", ".HEIC" and ".HEIF" by the picture holder's
@@ -86,6 +88,13 @@ void LoadPictureBytes(PreparationStage& stage, Bitmap& picture, std::span<const 
 // stage's Color. Every picture comes upright (PictureDecoders.h). `holder` is replaced only
 // on success. Returns the picture's size. Throws PictureError naming the file.
 PictureSize LoadGraphicFile(const PreparationStage& stage, Bitmap& holder, const std::string& fileName);
+
+// Whether a picture file shows on `stage`, judged exactly as the show judges it: read and decoded
+// for the stage (fitted as it is decoded where the format allows) within the stage's memory budget
+// (PictureLimitsForStage). Empty when it shows; otherwise why not, naming the file. Never throws.
+std::string PictureRefusalOnStage(const PreparationStage& stage, const std::string& fileName) noexcept;
+// The same for a stage of width x height with the default preparation (shrink to fit).
+std::string PictureRefusalOnStage(std::int32_t width, std::int32_t height, const std::string& fileName) noexcept;
 
 // What FitPicture does with a picture of the given size on this stage.
 enum class FitAction { Keep, Stretch, Crop };

@@ -23,12 +23,12 @@ bool ComplementFile(const std::string& source, const std::string& target) {
 }
 
 void LoadScrambledPicture(PreparationStage& stage, Bitmap& picture, const std::string& fileName,
-                          const std::string& /*tempImageFile*/) {
+                          const std::string& /*tempImageFile*/, std::string* failure) {
   // In memory only: an unscrambled copy on disk, however briefly, is the plain picture the
   // scrambling was meant to keep off the disk, and a killed show would leave it there.
   std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
   complementBytes(bytes);
-  LoadPictureBytes(stage, picture, bytes, fileName);
+  LoadPictureBytes(stage, picture, bytes, fileName, failure);
 }
 
 }  // namespace tavrel

@@ -26,6 +26,6 @@ bool ComplementFile(const std::string& source, const std::string& target);
 // scrambled file throws PictureError to the caller (which swallows it); everything after that is
 // swallowed here, leaving `picture` as LoadPictureFile would.
 void LoadScrambledPicture(PreparationStage& stage, Bitmap& picture, const std::string& fileName,
-                          const std::string& tempImageFile);
+                          const std::string& tempImageFile, std::string* failure = nullptr);
 
 }  // namespace tavrel

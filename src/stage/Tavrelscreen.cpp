@@ -1,6 +1,7 @@
 #include "stage/Tavrelscreen.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "platform/graphics/Drawing.h"
 #include "platform/runtime/Application.h"
@@ -54,10 +55,25 @@ void TTavrelscreen::SetParent(Window* parent) {
   Invalidate();
 }
 
+Rect StageRectIn(std::int32_t width, std::int32_t height) {
+  width = std::max(width, 0), height = std::max(height, 0);
+  const std::int32_t w = std::min(width, MaxStageSide);
+  std::int32_t h = std::min(height, MaxStageSide);
+  if (w > 0 && std::int64_t(w) * h > MaxStagePixels) h = static_cast<std::int32_t>(MaxStagePixels / w);
+  const std::int32_t left = (width - w) / 2, top = (height - h) / 2;
+  return {left, top, left + w, top + h};
+}
+
 void TTavrelscreen::FollowParent() {
   if (parent_ && align_ == TAlign::alClient) {
     const Rect c = parent_->ClientRect();
-    SetBounds(0, 0, c.width(), c.height());
+    const Rect r = StageRectIn(c.width(), c.height());
+    if ((r.width() != c.width() || r.height() != c.height()) && !saidCapped_) {
+      saidCapped_ = true;
+      std::cerr << "tavrel: the window is " << c.width() << "x" << c.height() << " pixels, more than any screen; the "
+                << "show uses " << r.width() << "x" << r.height() << " of it, centred\n";
+    }
+    SetBounds(r.Left, r.Top, r.width(), r.height());
   }
 }
 

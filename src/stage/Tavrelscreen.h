@@ -7,7 +7,9 @@
 //
 // Contract for the code that hosts it (the slideshow driver, the show and preview windows):
 //   - Make it with its host window (or attach it later with SetParent); with SetAlign(alClient)
-//     it takes the window's client size and follows it. Main thread only, for everything.
+//     it takes the window's client size and follows it, up to MaxStageSide pixels a side and
+//     MaxStagePixels in all (a larger host window gets a stage that size, its height lowered
+//     first, centred in it, and one line on standard error). Main thread only, for everything.
 //   - Put the next picture into `Picture()` (or let LoadPictureFile do it), then Start(): the
 //     stage cuts StartBitmap out of what it shows, and the pacing moves `Progress` from 0 to 100
 //     by `Step` every `Delay` ms (a TAnimateThread with `Threaded`, else a loop inside Start that
@@ -45,6 +47,16 @@ class TAnimateThread;
 enum class TBackgroundMode : std::uint8_t { bmNone, bmTiled, bmStretched, bmCentered };
 // How a control follows its parent: not at all, or filling its client area.
 enum class TAlign : std::uint8_t { alNone, alClient };
+
+// The largest stage: more than any screen has (an 8K screen is 7680 x 4320), at most 16384 pixels
+// a side and 64 Mi pixels in all (16384 x 4096, eight 4K screens side by side). Each of the
+// stage's bitmaps takes its 24-bit pixels, so a host window of 16384 x 16384 would otherwise ask
+// for 805 MB per bitmap, and the stage holds several.
+inline constexpr std::int32_t MaxStageSide = 16384;
+inline constexpr std::int64_t MaxStagePixels = 16384LL * 4096;
+// Where a stage aligned to a client area of `width` x `height` goes: all of it, or the largest
+// stage centred in it.
+Rect StageRectIn(std::int32_t width, std::int32_t height);
 
 using TNotifyEvent = std::function<void(TTavrelscreen& Sender)>;
 using TCustomDrawEvent = std::function<void(TTavrelscreen& Sender, Bitmap& Picture, Bitmap& Screen)>;
@@ -207,6 +219,7 @@ class TTavrelscreen {
   Window* parent_ = nullptr;
   std::int32_t left_ = 0, top_ = 0, width_ = 100, height_ = 100;
   TAlign align_ = TAlign::alNone;
+  bool saidCapped_ = false;
   Colour color_ = 0;  // black until the driver sets the background colour
 
   PictureHolder picture_;

@@ -27,7 +27,10 @@ screenshot preview_host
 eval "exec ${HOST[1]}>&-"  # the helper destroys its window when its input closes
 saver_ends
 
+# A window that does not exist ends the preview at once, with a word and status 1, as it does a
+# hosted show (--window-id).
 start_saver /p 4194303
-saver_ends
+process_ends_within 30 "$APP" || fail "a preview for a missing window kept running"
+[[ $ENDED_STATUS -eq 1 ]] || fail "a preview for a missing window ended with status $ENDED_STATUS"
 grep -q "does not exist" "$WORK/saver.log" || fail "no word about the missing host window"
 echo "PASS preview_host"

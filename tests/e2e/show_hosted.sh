@@ -53,6 +53,6 @@ done
 # A window id that names no window ends at once, with a word and a non-zero status.
 start_saver --window-id 0x3fffff
 process_ends_within 30 "$APP" || fail "a show for a missing window kept running"
-[[ $ENDED_STATUS -ne 0 ]] || fail "a show for a missing window ended with status 0"
+[[ $ENDED_STATUS -eq 1 ]] || fail "a show for a missing window ended with status $ENDED_STATUS"
 grep -q "does not exist" "$WORK/saver.log" || fail "no word about the missing host window"
 echo "PASS show_hosted"

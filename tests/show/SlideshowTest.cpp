@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/graphics/BmpFile.h"
+#include "platform/runtime/Timer.h"
 #include "platform/system/ProfileFile.h"
 #include "platform/system/Random.h"
 #include "backends/headless/HeadlessWindow.h"
@@ -21,6 +22,7 @@
 #include "settings/SaverSetting.h"
 #include "show/RunTavrelscreen.h"
 #include "startup/Startup.h"
+#include "support/PictureTestSupport.h"
 #include "support/TestFolder.h"
 
 namespace tavrel {
@@ -231,6 +233,32 @@ TEST_F(SlideshowTest, EntriesThatCannotBeShownAreSkippedWhereverTheyStand) {
       driver_.reset();
       ResetSaverData();
     }
+  }
+}
+
+// A picture refused by the stage's memory budget (a HEIF file whose coded picture is far larger
+// than the size it declares) is skipped in its own tick like any unreadable entry, and named once
+// with the reason, however often the list comes round to it.
+TEST_F(SlideshowTest, ARefusedPictureIsSkippedInItsTickAndNamedOnce) {
+  Picture("a.bmp", kRed);
+  Picture("b.bmp", kGreen);
+  fs::copy_file(test::PictureFixture("heic-coded-size-lie.heic"), Path("big.heic"));
+  Load(kQuick, "a.bmp=1\nbig.heic=1\nb.bmp=1\n");
+  for (const bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "prepared ahead" : "prepared at the tick");
+    Run();
+    driver_->SetPrepareAhead(ahead);
+    std::vector<std::string> said;
+    driver_->OnPictureRefused = [&](TRunTavrelscreen&, const std::string& why) { said.push_back(why); };
+    app_->Advance(150);  // the first tick, and its ten steps of 1 ms
+    EXPECT_EQ(CentreOnScreen(), kRed);
+    for (const Colour expected : {kGreen, kRed, kGreen, kRed}) {
+      app_->Advance(1000);  // one interval: the next tick skips the refused picture at once
+      EXPECT_EQ(CentreOnScreen(), expected);
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("big.heic"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("budget"), std::string::npos) << said[0];
   }
 }
 
@@ -490,6 +518,41 @@ TEST_F(SlideshowTest, TheNextPictureIsPreparedDuringTheIntervalSoItsTransitionSt
     driver_.reset();
     ResetSaverData();
   }
+}
+
+// A tick that comes while its picture is still being read does not wait for it on the main
+// thread: input and timers are served meanwhile (a key ends the show at once), and the
+// transition starts as soon as the picture is ready.
+TEST_F(SlideshowTest, ATickWaitingForItsPictureLeavesTheMainThreadFree) {
+  Picture("a.bmp", kRed);
+  Picture("b.bmp", kGreen);
+  Load("EffectSpeed2=1\nImageInterval=2\nRandomImage=0\n", "a.bmp=1\nb.bmp=1\n");
+  Run();
+  std::uint64_t readEnds = 0;
+  driver_->BeforeReading = [&](const std::string& name) {
+    if (name.find("b.bmp") == std::string::npos) return;
+    app_->Sleep(3000);
+    readEnds = app_->Elapsed();
+  };
+  std::vector<std::uint64_t> starts;
+  driver_->Stage().OnProgress = [&](TTavrelscreen& stage) {
+    if (stage.Progress() == 10) starts.push_back(app_->Elapsed());
+  };
+  NextPicture();  // a, whose end starts reading b (3 s) while its 2 s interval runs
+  const std::uint64_t shown = app_->Elapsed();
+  std::uint64_t served = 0;
+  Timer probe(*app_);
+  probe.SetInterval(2500);  // after b's tick, before b has been read
+  probe.OnTimer = [&](Timer& t) {
+    served = app_->Elapsed();
+    t.SetEnabled(false);
+  };
+  probe.SetEnabled(true);
+  NextPicture();
+  EXPECT_EQ(served, shown + 2500);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_GE(starts[1], readEnds);
+  EXPECT_EQ(CentreOnScreen(), kGreen);
 }
 
 // Preparing ahead only moves the work earlier: with placement and styles at random, captions,

@@ -85,6 +85,39 @@ TEST(Stage, ANewStageHoldsItsStartValues) {
   EXPECT_EQ(s.Height(), 100);
 }
 
+// A host window larger than any screen gets a stage of MaxStageSide a side, centred in it; a window
+// of any real size is followed exactly.
+TEST(Stage, FollowsItsWindowUpToTheLargestStage) {
+  HeadlessWindow window(300, 200);
+  TTavrelscreen stage(&window);
+  stage.SetAlign(TAlign::alClient);
+  EXPECT_EQ(stage.ClientRect(), (Rect{0, 0, 300, 200}));
+  window.Resize(MaxStageSide + 100, 50);
+  EXPECT_EQ(stage.Width(), MaxStageSide);
+  EXPECT_EQ(stage.Height(), 50);
+  EXPECT_EQ(stage.BoundsRect(), (Rect{50, 0, MaxStageSide + 50, 50}));
+  window.Resize(7680, 4320);
+  EXPECT_EQ(stage.BoundsRect(), (Rect{0, 0, 7680, 4320}));
+}
+
+TEST(Stage, TheLargestStageIsCentredInALargerWindow) {
+  struct Case {
+    std::int32_t width, height;
+    Rect stage;
+  };
+  const Case cases[] = {
+      {1920, 1080, {0, 0, 1920, 1080}},
+      {11520, 2160, {0, 0, 11520, 2160}},            // three 4K screens side by side
+      {20000, 100, {1808, 0, 18192, 100}},           // wider than the widest stage
+      {16384, 16384, {0, 6144, 16384, 10240}},       // 805 MB a bitmap: the height gives way
+      {65535, 65535, {24575, 30719, 40959, 34815}},  // the largest X window
+      {100, 40000, {0, 11808, 100, 28192}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StageRectIn(c.width, c.height), c.stage) << c.width << "x" << c.height;
+  }
+}
+
 TEST(Stage, StepIsKeptBetweenOneAndHundred) {
   struct Case {
     std::uint16_t set, stored;

@@ -68,8 +68,11 @@ TEST_F(Program, PrintSettingsReadsTheFileNamedAfterTheProgramBesideIt) {
 }
 
 TEST_F(Program, SecondCopyEndsAtOnceWithoutAWord) {
-  // A display is named (none answers there): the second copy ends before it would look.
+  // A display is named (none answers there): the second copy ends before it would look. A
+  // Wayland display is named too, since an X display alone is tried before the lock and one
+  // that does not answer is refused with a word.
   test::ScopedEnv display("DISPLAY", ":987");
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", "tavrel-test-no-compositor");
   const std::string program = CopyAs("tavrel");
   SingleInstanceLock running(kInstanceLockName, folder_.Path());
   ASSERT_EQ(running.Acquire(), SingleInstanceLock::Outcome::Acquired);
@@ -135,6 +138,9 @@ TEST_F(Program, WithoutAScreenItSaysWhyInOneLineAndLeavesTheLockFree) {
       {"", "", {"--window-id", "0x20"}, "neither DISPLAY nor WAYLAND_DISPLAY"},
       {":987", "offscreen", {"/s"}, "SDL_VIDEODRIVER=offscreen"},
       {":987", "dummy", {"/p", "0x10"}, "SDL_VIDEODRIVER=dummy"},
+      // A display that does not answer is named, not blamed on a driver SDL falls back to.
+      {":987", "", {"/s"}, "DISPLAY=:987 cannot be reached"},
+      {":987", "", {"/p", "0x10"}, "DISPLAY=:987 cannot be reached"},
   };
   const std::string program = CopyAs("tavrel");
   test::ScopedEnv wayland("WAYLAND_DISPLAY", "");

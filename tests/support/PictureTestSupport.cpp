@@ -82,3 +82,49 @@ int ColourDistance(Colour a, Colour b) {
 }
 
 }  // namespace tavrel::test
+
+#ifndef _WIN32
+#include <zlib.h>
+
+namespace tavrel::test {
+
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<std::uint8_t> out(size);
+  compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), 9);
+  out.resize(size);
+  return out;
+}
+
+std::vector<std::uint8_t> EncodeSolidPng(std::int32_t width, std::int32_t height, Colour colour,
+                                         const std::vector<PngChunk>& chunks) {
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto put32 = [](std::vector<std::uint8_t>& v, std::uint32_t n) {
+    for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(n >> s));
+  };
+  const auto chunk = [&](const std::string& type, const std::vector<std::uint8_t>& data) {
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type.begin(), type.end());
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+  };
+  std::vector<std::uint8_t> header;
+  put32(header, static_cast<std::uint32_t>(width));
+  put32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter method, not interlaced
+  chunk("IHDR", header);
+  for (const PngChunk& c : chunks) chunk(c.Type, c.Data);
+  std::vector<std::uint8_t> rows;
+  rows.reserve((std::size_t(width) * 3 + 1) * height);
+  for (std::int32_t y = 0; y < height; ++y) {
+    rows.push_back(0);
+    for (std::int32_t x = 0; x < width; ++x) rows.insert(rows.end(), {RedOf(colour), GreenOf(colour), BlueOf(colour)});
+  }
+  chunk("IDAT", Deflate(rows));
+  chunk("IEND", {});
+  return out;
+}
+
+}  // namespace tavrel::test
+#endif

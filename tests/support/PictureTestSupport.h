@@ -45,3 +45,18 @@ Bitmap GradientPicture(std::int32_t width, std::int32_t height);
 int ColourDistance(Colour a, Colour b);
 
 }  // namespace tavrel::test
+
+namespace tavrel::test {
+
+// A PNG of width x height pixels of one colour (8-bit RGB), with `chunks` (type and data, checksums
+// added here) between its header and its picture data.
+struct PngChunk {
+  std::string Type;
+  std::vector<std::uint8_t> Data;
+};
+std::vector<std::uint8_t> EncodeSolidPng(std::int32_t width, std::int32_t height, Colour colour,
+                                         const std::vector<PngChunk>& chunks = {});
+// zlib's compression of `bytes`, as PNG chunks hold it.
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace tavrel::test

@@ -42,7 +42,7 @@ bool RunPreviewSdl(std::int32_t hostWindow) {
   const std::int64_t hostId = static_cast<std::uint32_t>(hostWindow);
   if (hostWindow != 0 && !X11WindowExists(hostId)) {
     std::cerr << "tavrel: the preview's host window " << hostId << " does not exist on this display\n";
-    return true;  // nothing to show in; the program ends
+    return false;  // nothing to show in: the program ends with a failure, as a show for a missing window does
   }
   auto video = SdlVideo::Open({.forceX11 = hostWindow != 0});
   if (!video) return false;

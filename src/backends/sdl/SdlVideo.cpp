@@ -34,8 +34,15 @@ std::string SdlVideoRefusal() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-  if (const char* driver = std::getenv("SDL_VIDEODRIVER"); HasScreenlessName(driver)) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (HasScreenlessName(driver)) {
     return std::string("SDL_VIDEODRIVER=") + driver + " draws on no screen; a screen saver needs a real display";
+  }
+  // With only an X display named, one that does not answer is said as such: SDL would otherwise
+  // fall back to a driver that draws on no screen, and the reason would be lost.
+  const bool waylandAsked = (wayland && *wayland) || (driver && std::string(driver) == "wayland");
+  if (x11 && *x11 && !waylandAsked && !X11DisplayAnswers()) {
+    return std::string("the X display DISPLAY=") + x11 + " cannot be reached";
   }
   return {};
 }
@@ -59,8 +66,10 @@ std::unique_ptr<SdlVideo> SdlVideo::Open(const SdlVideoOptions& options) {
     return nullptr;
   }
   if (HasScreenlessName(SDL_GetCurrentVideoDriver())) {
-    std::cerr << "tavrel: SDL's " << SDL_GetCurrentVideoDriver()
-              << " video driver draws on no screen; a screen saver needs a real display\n";
+    // Not asked for (SdlVideoRefusal turns that away): SDL fell back to it because no display answered.
+    std::cerr << "tavrel: no display can be reached (DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
+              << ", WAYLAND_DISPLAY=" << (std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "")
+              << ")\n";
     SDL_Quit();
     return nullptr;
   }

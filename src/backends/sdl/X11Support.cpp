@@ -52,6 +52,8 @@ void InstallX11ErrorRecorder() {
 
 std::uint64_t X11WindowErrors() { return windowErrors.load(); }
 
+bool X11DisplayAnswers() { return OpenDisplay() != nullptr; }
+
 bool X11WindowSize(std::int64_t window, int& width, int& height) {
   if (window <= 0) return false;
   InstallX11ErrorRecorder();

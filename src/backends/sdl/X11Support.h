@@ -20,6 +20,9 @@ void InstallX11ErrorRecorder();
 // How many BadWindow or BadDrawable errors were recorded so far.
 std::uint64_t X11WindowErrors();
 
+// Whether the X server DISPLAY names answers (false too when DISPLAY is unset).
+bool X11DisplayAnswers();
+
 // Whether `window` exists on the display $DISPLAY names (false without a display).
 bool X11WindowExists(std::int64_t window);
 // The window's size on the screen; false when it cannot be read.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "picture/HeaderSizes.h"
+#include "picture/HeifBoxes.h"
 #include "picture/PictureDecoders.h"
 #include "picture/PictureOrientation.h"
 #include "picture/PictureResampling.h"
@@ -44,6 +45,16 @@ void CheckHeaderSize(const std::optional<PictureSize>& size, const PictureLimits
   // Without a size the system's reader finds the fault, or the layout check refuses the size.
 }
 
+// What the system's reader keeps while we copy rows out of it: the whole frame, decoded as the file
+// stores it (Wine's JPEG and PNG readers decode all of it when the file is opened), taken at 4
+// bytes a pixel (8 for a PNG of 16-bit samples), and the converter's band of 32-bit rows.
+std::int64_t SystemReaderBytes(std::int64_t width, std::int64_t height, int bytesPerPixel = 4) {
+  return width * height * bytesPerPixel + width * 4 * 64;
+}
+
+// The bytes per pixel a PNG's header says its samples take, as the system's reader holds them.
+int PngSystemBytesPerPixel(std::span<const std::uint8_t> bytes) { return bytes.size() > 24 && bytes[24] == 16 ? 8 : 4; }
+
 // Reads the picture through the system, naming the format in errors.
 template <class Accept, class Row>
 void Read(std::span<const std::uint8_t> bytes, std::string_view what, Accept&& accept, Row&& row) {
@@ -56,7 +67,7 @@ void Read(std::span<const std::uint8_t> bytes, std::string_view what, Accept&& a
 
 // The whole picture (or the GIF's logical screen) over `background`.
 Bitmap DecodeWhole(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits,
-                   std::string_view what, bool onScreen) {
+                   std::string_view what, bool onScreen, int systemBytesPerPixel = 4) {
   Bitmap picture;
   SystemPictureLayout placed;
   std::vector<std::uint8_t> line;
@@ -74,6 +85,9 @@ Bitmap DecodeWhole(std::span<const std::uint8_t> bytes, Colour background, const
                      : placed.Height;
         CheckPictureSize(placed.Width, placed.Height, limits, what);
         CheckPictureSize(width, height, limits, what);
+        // The frame as the system holds it, and our 24-bit picture (the whole logical screen for a GIF).
+        CheckPictureMemory(SystemReaderBytes(placed.Width, placed.Height, systemBytesPerPixel) + width * height * 3,
+                           limits, what);
         picture = Bitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), background);
         line.resize(std::size_t(placed.Width) * 3);
       },
@@ -101,6 +115,19 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
   }
   const Orientation orientation = JpegFileOrientation(bytes);
   const bool swap = SwapsSides(orientation);
+  // The system's whole frame and what we keep of it: the size the caller asks for, or the part.
+  const auto needs = [&](PictureSize stored) {
+    const PictureSize upright = swap ? PictureSize{stored.Height, stored.Width} : stored;
+    const JpegRequest request = planner ? planner(upright) : JpegRequest{};
+    std::int64_t kept = std::int64_t(upright.Width) * upright.Height;
+    if (request.ScaleTo.Width > 0 && request.ScaleTo.Height > 0) {
+      kept = std::int64_t(request.ScaleTo.Width) * request.ScaleTo.Height;
+    } else if (!request.Region.isEmpty()) {
+      kept = std::int64_t(request.Region.width()) * request.Region.height();
+    }
+    return SystemReaderBytes(stored.Width, stored.Height) + kept * 3 * (orientation == Upright ? 1 : 2);
+  };
+  if (frame) CheckPictureMemory(needs(frame->Size), limits, "JPEG");
   DecodedJpeg result;
   PictureSize stored;
   bool scaled = false;
@@ -113,6 +140,7 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
       [&](const SystemPictureLayout& layout) {
         CheckPictureSize(layout.Width, layout.Height, limits, "JPEG");
         stored = {layout.Width, layout.Height};
+        CheckPictureMemory(needs(stored), limits, "JPEG");
         result.FullSize = swap ? PictureSize{stored.Height, stored.Width} : stored;
         const Rect uprightWhole{0, 0, result.FullSize.Width, result.FullSize.Height};
         const JpegRequest request = planner ? planner(result.FullSize) : JpegRequest{};
@@ -144,13 +172,26 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
 }
 
 Bitmap DecodeGifPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
-  CheckHeaderSize(GifScreenSize(bytes), limits, "GIF");
+  const std::optional<PictureSize> screen = GifScreenSize(bytes);
+  CheckHeaderSize(screen, limits, "GIF");
+  // Before the system's reader opens it: the logical screen, as the system may hold it, and ours.
+  if (screen)
+    CheckPictureMemory(
+        SystemReaderBytes(screen->Width, screen->Height) + std::int64_t(screen->Width) * screen->Height * 3, limits,
+        "GIF");
   return DecodeWhole(bytes, background, limits, "GIF", true);
 }
 
 Bitmap DecodePngPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
-  CheckHeaderSize(PngHeaderSize(bytes), limits, "PNG");
-  return DecodeWhole(bytes, background, limits, "PNG", false);
+  const std::optional<PictureSize> size = PngHeaderSize(bytes);
+  CheckHeaderSize(size, limits, "PNG");
+  const int perPixel = PngSystemBytesPerPixel(bytes);
+  if (size) {
+    CheckPictureMemory(
+        SystemReaderBytes(size->Width, size->Height, perPixel) + std::int64_t(size->Width) * size->Height * 3, limits,
+        "PNG");
+  }
+  return DecodeWhole(bytes, background, limits, "PNG", false, perPixel);
 }
 
 // WebP and HEIF read where the system has a codec for them installed; elsewhere they are refused
@@ -160,7 +201,23 @@ Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background,
 }
 
 Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  // The canvas the file's own boxes describe, before the system's reader sees the file.
+  if (const std::optional<HeifLayout> layout = HeifLayoutOf(bytes)) {
+    CheckPictureSize(layout->Canvas.Width, layout->Canvas.Height, limits, "HEIF");
+    CheckPictureMemory(SystemReaderBytes(layout->Canvas.Width, layout->Canvas.Height) +
+                           std::int64_t(layout->Canvas.Width) * layout->Canvas.Height * 3,
+                       limits, "HEIF");
+  }
   return DecodeWhole(bytes, background, limits, "HEIF", false);
+}
+
+DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner&,
+                                 const PictureLimits& limits) {
+  DecodedJpeg result;
+  result.Pixels = DecodeHeifPicture(bytes, background, limits);
+  result.FullSize = {result.Pixels.width(), result.Pixels.height()};
+  result.Region = result.Pixels.rect();
+  return result;
 }
 
 }  // namespace tavrel
