@@ -11,7 +11,8 @@
 
 namespace tavrel {
 
-// Fills `list` from the settings file's section, in key order. Folder entries are expanded to
+// Fills `list` from the settings file's section, every key of it in key order (a content section
+// is read whole, past the key-list limit the other sections keep). Folder entries are expanded to
 // their pictures when `list` is Settings().PictureList, and to the addresses of their ".url"
 // files when it is Settings().WebList; other lists keep the folder itself.
 void ReadCatalogueSection(const std::string& section, TextList& list);
@@ -32,6 +33,9 @@ void AddFolderPictures(const std::string& folder, TextList& list);
 // Appends the "URL" value of section "InternetShortcut" of each ".url" file of `folder`, in the
 // order the system lists them; files without one add nothing.
 void AddFolderShortcuts(const std::string& folder, TextList& list);
+
+// The path a content key stands for: every "**" becomes "=", left to right ("***" gives "=*").
+std::string EntryPathOfKey(const std::string& key);
 
 // Empties `list`.
 void ResetList(TextList& list);

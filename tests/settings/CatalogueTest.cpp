@@ -213,14 +213,33 @@ TEST_F(Catalogue_, ResetListEmptiesAList) {
   EXPECT_TRUE(list.empty());
 }
 
-TEST_F(Catalogue_, ListsAreCutWithTheKeyList) {
-  folder_.Write("x.jpg", "x");
-  std::string text = "[Pictures]\n";
-  const std::string entry = folder_ / "x.jpg";
-  const std::size_t fits = ProfileFile::kKeyListBytes / (entry.size() + 1);
-  for (std::size_t i = 0; i < fits + 50; ++i) text += entry + "=1\n";
-  Load(text);
-  EXPECT_EQ(Settings().PictureList.size(), fits);
+// A builder that lists thousands of pictures gets every one of them shown: the content sections
+// are read whole, far past the 16384 bytes of key names the other sections keep to.
+TEST_F(Catalogue_, EveryContentSectionIsReadWholePastTheKeyListLimit) {
+  const std::size_t count = 1200;  // about 60 KB of key names
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = "photo-" + std::to_string(100000 + i) + ".jpg";
+    folder_.Write("many/" + name, "x");
+    files.push_back(folder_ / ("many/" + name));
+  }
+  struct Case {
+    const char* section;
+    TextList TSaverSetting::*list;
+  };
+  for (const Case& c : {Case{"Pictures", &TSaverSetting::PictureList}, Case{"Music", &TSaverSetting::MusicList},
+                        Case{"Flash", &TSaverSetting::FlashList}, Case{"Video", &TSaverSetting::VideoList},
+                        Case{"Web", &TSaverSetting::WebList}}) {
+    std::string text = std::string("[") + c.section + "]\n";
+    std::size_t bytes = 0;
+    for (const std::string& file : files) {
+      text += file + "=1\n";
+      bytes += file.size() + 1;
+    }
+    ASSERT_GT(bytes, 2 * ProfileFile::kKeyListBytes);
+    Load(text);
+    EXPECT_EQ(Settings().*c.list, files) << c.section;
+  }
 }
 
 }  // namespace
