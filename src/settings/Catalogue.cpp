@@ -129,6 +129,33 @@ void ReadCatalogueSection(const std::string& section, TextList& list) {
   }
 }
 
+namespace {
+
+void AddPicturesBelow(const std::string& folder, TextList& list, int depth) {
+  AddFolderPictures(folder, list);
+  // A tree deeper than this is a loop of bind mounts or a machine's own folders, not photos.
+  if (depth >= 32) return;
+  std::vector<FolderOrder> subFolders;
+  for (std::string& name : ListFolderFolders(folder)) {
+    if (name.empty() || name.front() == '.') continue;  // hidden: caches, thumbnails, trash
+    subFolders.push_back({FoldCase(name), std::move(name)});
+  }
+  std::sort(subFolders.begin(), subFolders.end());
+  for (const FolderOrder& sub : subFolders) AddPicturesBelow(folder + sub.name + kFolderSeparator, list, depth + 1);
+}
+
+}  // namespace
+
+void AddUserPicturesWithoutAList() {
+  TSaverFolders& folders = Folders();
+  folders.DefaultPicturesFolder.clear();
+  if (!SettingsFile().ReadAllSectionKeys("Pictures").empty()) return;
+  const std::string pictures = UserPicturesFolder();
+  if (pictures.empty()) return;
+  folders.DefaultPicturesFolder = pictures + kFolderSeparator;
+  AddPicturesBelow(folders.DefaultPicturesFolder, Settings().PictureList, 0);
+}
+
 void ReadCatalogue() {
   TSaverSetting& record = Settings();
   ReadCatalogueSection("Pictures", record.PictureList);

@@ -20,6 +20,13 @@ void ReadCatalogueSection(const std::string& section, TextList& list);
 // Fills the five lists of Settings() in the order Pictures, Music, Flash, Video, Web.
 void ReadCatalogue();
 
+// A saver whose settings list no picture of their own (no settings file, or one without
+// "Pictures" entries, such as the settings dialog saves) shows the user's pictures folder
+// (UserPicturesFolder) and the folders below it, except hidden ones (names starting with "."),
+// each folder's pictures in the order a folder entry gives them, then its sub-folders by name.
+// Sets Folders().DefaultPicturesFolder to that folder; otherwise leaves everything as it is.
+void AddUserPicturesWithoutAList();
+
 // Checks one entry and completes it: "**" becomes "=" (kept whatever the outcome); an address
 // is taken as written; a folder must exist; a "(Resource) " entry needs its file; a file that is
 // not where it says is looked for by name in ExeFolder, then in InstallFolder's "sample" folder.

@@ -207,6 +207,42 @@ TEST_F(Catalogue_, UnreadableEntriesAndLinkLoopsAreSkippedSilently) {
   EXPECT_EQ(Settings().PictureList, TextList{folder_ / "P/good.jpg"});
 }
 
+// Settings without pictures of their own show the user's pictures folder (as user-dirs.dirs names
+// it), its sub-folders too but no hidden one; settings that list pictures keep to their list.
+TEST_F(Catalogue_, SettingsWithoutAPictureListShowTheUsersPicturesFolder) {
+  test::ScopedEnv home("HOME", folder_ / "home");
+  folder_.Write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+  for (const char* name : {"b.jpg", "a.png", "2024/05/c.jpg", "2023/d.jpg", ".thumbnails/t.jpg", "notes.txt"})
+    folder_.Write(std::string("home/Fotos/") + name, "x");
+  folder_.Write("listed.jpg", "x");
+  const std::string fotos = folder_ / "home/Fotos/";
+  const TextList everyPicture = {fotos + "b.jpg", fotos + "a.png", fotos + "2023/d.jpg", fotos + "2024/05/c.jpg"};
+  struct Case {
+    const char* settings;  // nullptr: no settings file
+    bool ownFolder;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"[Set]\nMouseMove=1\n", true}, Case{"[Pictures]\n", true},
+                        Case{"[Pictures]\nlisted.jpg=1\n", false}, Case{"[Pictures]\nmissing.jpg=1\n", false}}) {
+    ResetSaverData();
+    if (c.settings != nullptr) {
+      folder_.Write("tavrel.002", c.settings);
+    } else {
+      std::filesystem::remove(folder_ / "tavrel.002");
+    }
+    LoadProgram();
+    AddUserPicturesWithoutAList();
+    const std::string name = c.settings != nullptr ? c.settings : "no file";
+    if (c.ownFolder) {
+      EXPECT_EQ(Folders().DefaultPicturesFolder, fotos) << name;
+      EXPECT_EQ(Settings().PictureList, everyPicture) << name;
+    } else {
+      EXPECT_EQ(Folders().DefaultPicturesFolder, "") << name;
+      EXPECT_EQ(Settings().PictureList.size(), c.settings == std::string("[Pictures]\nlisted.jpg=1\n") ? 1u : 0u)
+          << name;
+    }
+  }
+}
+
 TEST_F(Catalogue_, ResetListEmptiesAList) {
   TextList list = {"a", "b"};
   ResetList(list);
