@@ -397,6 +397,26 @@ int main(int argc, char** argv) {
   const std::string label = ownSaver ? args.name : "Tavrel";
   if (args.pictures.empty()) return ChangeXscreensaverList(label, saverPath, args.remove);
 
+  // A folder that exists is judged before the pictures are read, so a refusal comes at once, not
+  // after minutes of reading; every name is checked before the first file is written, so a
+  // refusal leaves nothing half made. A missing folder is made only once a picture will show.
+  const auto music = MusicNames(args.music);
+  std::optional<SaverFolder> out;
+  const auto openOut = [&] {
+    out.emplace(args.out);
+    for (const std::string& name : {args.name, args.name + ".002", std::string("libmpegdll.so")}) {
+      out->CheckWritable(name);
+    }
+    for (const auto& [from, name] : music) out->CheckWritable(name);
+  };
+  try {
+    std::error_code error;
+    if (ownSaver && fs::symlink_status(args.out, error).type() != fs::file_type::not_found) openOut();
+  } catch (const Refusal& refusal) {
+    std::cerr << "tavrel-make: " << refusal.what() << "\n";
+    return kFailed;
+  }
+
   Judging judging;
   judging.screen = args.screen ? *args.screen : LargestScreen();
   judging.minSide = args.minSide;
@@ -413,27 +433,23 @@ int main(int argc, char** argv) {
     return kFailed;
   }
 
-  const auto music = MusicNames(args.music);
   std::vector<std::string> musicPaths;
   try {
     if (ownSaver) {
-      SaverFolder out(args.out);
-      // Every name is checked before the first file is written, so a refusal leaves nothing half made.
+      if (!out) openOut();
       const std::string settingsName = args.name + ".002";
-      for (const std::string& name : {args.name, settingsName, std::string("libmpegdll.so")}) out.CheckWritable(name);
-      for (const auto& [from, name] : music) out.CheckWritable(name);
-      for (const auto& [from, name] : music) musicPaths.push_back((out.Path() / name).string());
-      const std::string before = out.ReadOwn(settingsName);
+      for (const auto& [from, name] : music) musicPaths.push_back((out->Path() / name).string());
+      const std::string before = out->ReadOwn(settingsName);
 
-      out.CopyIn(args.name, *program, 0755);
+      out->CopyIn(args.name, *program, 0755);
       if (const auto library = Beside("libmpegdll.so")) {
-        out.CopyIn("libmpegdll.so", *library, 0644);
+        out->CopyIn("libmpegdll.so", *library, 0644);
       } else {
         std::cerr << "tavrel-make: libmpegdll.so is not beside this tool: MP3 music will stay silent\n";
       }
-      for (const auto& [from, name] : music) out.CopyIn(name, from, 0644);
-      out.Write(settingsName, SettingsText(before, args, args.name, pictures, musicPaths), 0644);
-      out.Finish();
+      for (const auto& [from, name] : music) out->CopyIn(name, from, 0644);
+      out->Write(settingsName, SettingsText(before, args, args.name, pictures, musicPaths), 0644);
+      out->Finish();
     } else {
       // The installed saver reads this user's own settings file, named after the program.
       const std::string own = UserSettingsFileFor(kInstalledName);

@@ -233,6 +233,7 @@ TEST_F(Maker, RefusesFoldersAndFilesItDidNotMake) {
     const ToolRun run = Make("--name " + name + " --out " + Q(out) + " " + Q(folder_ / "p.jpg"));
     EXPECT_EQ(run.exitCode, 1) << c.name;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out.find("files will show"), std::string::npos) << c.name << ": refused only after the reading";
     if (name == "s") {
       EXPECT_FALSE(fs::exists(fs::path(out) / "s.002")) << c.name;
     }
