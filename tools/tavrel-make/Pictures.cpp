@@ -65,14 +65,36 @@ struct Walk {
   }
 };
 
-// Reads one picture as the saver's stage reads it, on a stage of the screen's size.
+// Reads one picture as the show reads it on a stage of the screen's size: within that stage's
+// memory budget, and a JPEG decoded as the show decodes it there (reduced to the fitted size, or
+// only the part a crop keeps), since the budget is judged for that decode. The other formats are
+// decoded the same way whatever the stage, as LoadGraphicFile does.
+PictureSize ReadForStage(const PreparationStage& stage, const std::string& file) {
+  if (PictureFormatOf(UpperCaseExtension(file)) != PictureFormat::Jpeg) {
+    Bitmap holder;
+    return LoadGraphicFile(stage, holder, file);
+  }
+  const std::vector<std::uint8_t> bytes = ReadPictureFile(file);
+  const auto planner = [&stage](PictureSize full) {
+    const FitPlan plan = PlanFit(stage, full);
+    JpegRequest request;
+    if (plan.Action == FitAction::Stretch) request.ScaleTo = plan.Size;
+    if (plan.Action == FitAction::Crop) request.Region = plan.Visible;
+    return request;
+  };
+  try {
+    return DecodeJpegPicture(bytes, planner, PictureLimitsForStage(stage.Width, stage.Height)).FullSize;
+  } catch (const PictureError& error) {
+    throw PictureError("\"" + file + "\": " + error.what());
+  }
+}
+
 void Judge(Row& row, const Judging& judging) {
   PreparationStage stage;
   stage.Width = judging.screen.Width;
   stage.Height = judging.screen.Height;
   try {
-    Bitmap holder;
-    const PictureSize size = LoadGraphicFile(stage, holder, row.file.string());
+    const PictureSize size = ReadForStage(stage, row.file.string());
     if (std::max(size.Width, size.Height) < judging.minSide) {
       row.what = "a thumbnail (" + std::to_string(size.Width) + "x" + std::to_string(size.Height) +
                  ", its longer side under " + std::to_string(judging.minSide) + " pixels)";

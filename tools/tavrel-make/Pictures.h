@@ -4,9 +4,10 @@
 // with ".") are skipped and listed once each; so is everything that is no picture format the saver
 // reads, a name the settings file cannot carry as a key, and a picture whose longer side is
 // shorter than the thumbnail size (phones keep 320x240 or smaller copies of every photo). Every
-// picture is read with the saver's own reader (LoadGraphicFile, the first step of every picture
-// the stage prepares) on a stage of the screen's size, so its memory budget, size limits and
-// decoding faults are the saver's; the files are judged on every core of the machine at once.
+// picture is read with the saver's own readers as the show reads it on a stage of the screen's
+// size (a JPEG reduced to its fitted size as it is decoded), so the stage's memory budget, the
+// size limits and the decoding faults are the saver's; the files are judged on every core of the
+// machine at once.
 #pragma once
 
 #include <cstdint>

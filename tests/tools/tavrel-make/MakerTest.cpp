@@ -174,11 +174,19 @@ TEST_F(Maker, SkipsHiddenFilesAndThumbnailsAndKeepsMusicOfOneName) {
 }
 
 // The memory budget is that of the screen the saver shows on: a picture that needs more than a
-// 1920x1080 stage allows is refused there and shown on a 3840x2160 one.
+// 1920x1080 stage allows is refused there and shown on a 3840x2160 one. A JPEG is judged as the
+// show decodes it, reduced to its fitted size: 48 megapixels show at 1920x1080, although a full
+// decode would need more than that stage allows.
 TEST_F(Maker, JudgesEachPictureForTheScreensBudget) {
+  const std::string photo = folder_ / "photo.jpg";
+  ASSERT_EQ(std::system(("convert -size 8000x6000 xc:'#336699' " + Q(photo)).c_str()), 0);
+  ToolRun run = Make("--name s --out " + Q(folder_ / "out") + " --screen 1920x1080 " + Q(photo));
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("shows    " + photo + "  8000x6000"), std::string::npos) << run.out;
+
   const std::string big = folder_ / "big.png";
   ASSERT_EQ(std::system(("convert -size 8000x6000 xc:'rgba(0,0,255,0.5)' " + Q(big)).c_str()), 0);
-  ToolRun run = Make("--name s --out " + Q(folder_ / "out") + " --screen 1920x1080 " + Q(big));
+  run = Make("--name s --out " + Q(folder_ / "out") + " --screen 1920x1080 " + Q(big));
   EXPECT_EQ(run.exitCode, 1) << run.out;
   EXPECT_NE(run.out.find("skipped  " + big), std::string::npos) << run.out;
   run = Make("--name s --out " + Q(folder_ / "out") + " --screen 3840x2160 " + Q(big));
