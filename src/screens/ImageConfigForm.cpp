@@ -161,6 +161,12 @@ void TDistributeConfigForm::ShowLinks() {
   } else if (hasMail) {
     SetHint(ConfigLabel::WebsiteLabel, "mailto:" + s.ScrEmail);
     view_.SetLabelText(ConfigLabel::WebsiteLabel, s.ScrEmail);
+  } else if (!hasWeb && !Folders().DefaultPicturesFolder.empty()) {
+    // A saver whose settings list no picture shows the user's pictures folder: the free web line
+    // names it, so the user knows where the pictures come from.
+    const std::string& folder = Folders().DefaultPicturesFolder;
+    view_.SetLabelText(ConfigLabel::WebsiteLabel, "Pictures from " + HeadOf(folder, kShortenedAddressLength));
+    SetHint(ConfigLabel::WebsiteLabel, folder);
   } else if (!hasWeb) {
     view_.SetLabelTop(ConfigLabel::AuthorLabel, kWebsiteLabelTop);
   }

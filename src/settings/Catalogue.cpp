@@ -16,21 +16,6 @@ constexpr std::string_view kResourcePrefix = "(Resource) ";
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// Every "**" becomes "=", left to right, so "***" gives "=*".
-std::string DoubleStarsToEquals(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '*' && at + 1 < text.size() && text[at + 1] == '*') {
-      out += '=';
-      ++at;
-    } else {
-      out += text[at];
-    }
-  }
-  return out;
-}
-
 // The masks a picture folder is searched with, in the order their files join the list: the three
 // formats a folder has always given first, so an existing list keeps its order, then the others.
 constexpr std::array<const char*, 8> kPictureMasks = {"*.jpg", "*.gif",  "*.bmp",  "*.jpeg",
@@ -52,10 +37,24 @@ struct FolderOrder {
 
 }  // namespace
 
+std::string EntryPathOfKey(const std::string& key) {
+  std::string out;
+  out.reserve(key.size());
+  for (std::size_t at = 0; at < key.size(); ++at) {
+    if (key[at] == '*' && at + 1 < key.size() && key[at + 1] == '*') {
+      out += '=';
+      ++at;
+    } else {
+      out += key[at];
+    }
+  }
+  return out;
+}
+
 void ResetList(TextList& list) { list.clear(); }
 
 bool ResolveContentPath(std::string& path) {
-  path = DoubleStarsToEquals(path);
+  path = EntryPathOfKey(path);
   if (path.empty()) return false;
   if (path.find("://") != std::string::npos) return true;
   if (EndsInFolderSeparator(path)) return FolderExists(path);
@@ -111,7 +110,9 @@ void ReadCatalogueSection(const std::string& section, TextList& list) {
   const ProfileFile& file = SettingsFile();
   const bool pictures = &list == &record.PictureList;
   const bool web = &list == &record.WebList;
-  for (const std::string& key : file.ReadSectionKeys(section)) {
+  // Every key: a content section lists what the builder chose to show or play, and a cut list
+  // would drop part of it without a word.
+  for (const std::string& key : file.ReadAllSectionKeys(section)) {
     std::string path = key;
     if (!ResolveContentPath(path)) continue;
     if (!file.ReadBool(section, key, true)) continue;
@@ -126,6 +127,33 @@ void ReadCatalogueSection(const std::string& section, TextList& list) {
       list.push_back(std::move(path));
     }
   }
+}
+
+namespace {
+
+void AddPicturesBelow(const std::string& folder, TextList& list, int depth) {
+  AddFolderPictures(folder, list);
+  // A tree deeper than this is a loop of bind mounts or a machine's own folders, not photos.
+  if (depth >= 32) return;
+  std::vector<FolderOrder> subFolders;
+  for (std::string& name : ListFolderFolders(folder)) {
+    if (name.empty() || name.front() == '.') continue;  // hidden: caches, thumbnails, trash
+    subFolders.push_back({FoldCase(name), std::move(name)});
+  }
+  std::sort(subFolders.begin(), subFolders.end());
+  for (const FolderOrder& sub : subFolders) AddPicturesBelow(folder + sub.name + kFolderSeparator, list, depth + 1);
+}
+
+}  // namespace
+
+void AddUserPicturesWithoutAList() {
+  TSaverFolders& folders = Folders();
+  folders.DefaultPicturesFolder.clear();
+  if (!SettingsFile().ReadAllSectionKeys("Pictures").empty()) return;
+  const std::string pictures = UserPicturesFolder();
+  if (pictures.empty()) return;
+  folders.DefaultPicturesFolder = pictures + kFolderSeparator;
+  AddPicturesBelow(folders.DefaultPicturesFolder, Settings().PictureList, 0);
 }
 
 void ReadCatalogue() {

@@ -11,13 +11,21 @@
 
 namespace tavrel {
 
-// Fills `list` from the settings file's section, in key order. Folder entries are expanded to
+// Fills `list` from the settings file's section, every key of it in key order (a content section
+// is read whole, past the key-list limit the other sections keep). Folder entries are expanded to
 // their pictures when `list` is Settings().PictureList, and to the addresses of their ".url"
 // files when it is Settings().WebList; other lists keep the folder itself.
 void ReadCatalogueSection(const std::string& section, TextList& list);
 
 // Fills the five lists of Settings() in the order Pictures, Music, Flash, Video, Web.
 void ReadCatalogue();
+
+// A saver whose settings list no picture of their own (no settings file, or one without
+// "Pictures" entries, such as the settings dialog saves) shows the user's pictures folder
+// (UserPicturesFolder) and the folders below it, except hidden ones (names starting with "."),
+// each folder's pictures in the order a folder entry gives them, then its sub-folders by name.
+// Sets Folders().DefaultPicturesFolder to that folder; otherwise leaves everything as it is.
+void AddUserPicturesWithoutAList();
 
 // Checks one entry and completes it: "**" becomes "=" (kept whatever the outcome); an address
 // is taken as written; a folder must exist; a "(Resource) " entry needs its file; a file that is
@@ -32,6 +40,9 @@ void AddFolderPictures(const std::string& folder, TextList& list);
 // Appends the "URL" value of section "InternetShortcut" of each ".url" file of `folder`, in the
 // order the system lists them; files without one add nothing.
 void AddFolderShortcuts(const std::string& folder, TextList& list);
+
+// The path a content key stands for: every "**" becomes "=", left to right ("***" gives "=*").
+std::string EntryPathOfKey(const std::string& key);
 
 // Empties `list`.
 void ResetList(TextList& list);

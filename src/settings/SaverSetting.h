@@ -128,6 +128,8 @@ struct TSaverFolders {
   std::string UserSettingsFileName;           // <user config>/tavrel/SaverBaseName.002, where
                                               // the dialog saves when ExeFolder is read-only
   std::string InstallFolder;                  // the builder's folder, ending in a separator
+  std::string DefaultPicturesFolder;          // the user's pictures folder, ending in a separator,
+                                              // when the settings list no picture of their own
   std::unique_ptr<ProfileFile> SettingsFile;  // the open settings file, kept for the process
 };
 

@@ -88,6 +88,7 @@ std::string SettingsJson() {
   out += "  \"SaverBaseName\": " + JsonString(folders.SaverBaseName) + ",\n";
   out += "  \"SettingsFileName\": " + JsonString(folders.SettingsFileName) + ",\n";
   out += "  \"InstallFolder\": " + JsonString(folders.InstallFolder) + ",\n";
+  out += "  \"DefaultPicturesFolder\": " + JsonString(folders.DefaultPicturesFolder) + ",\n";
   out += "  \"TempImageFile\": " + JsonString(record.TempImageFile) + ",\n";
   out += "  \"settings\": {";
   bool first = true;

@@ -145,7 +145,15 @@ void ReportMissingContent(MainWindow window) {
   if (!FileExists(settingsFile)) {
     std::cerr << "tavrel: no settings file " << settingsFile << ": every setting takes its default\n";
   }
-  if ((window == MainWindow::FullscreenShow || window == MainWindow::Preview) && Settings().PictureList.empty()) {
+  const bool shows = window == MainWindow::FullscreenShow || window == MainWindow::Preview;
+  if (const std::string& own = Folders().DefaultPicturesFolder; !own.empty()) {
+    std::cerr
+        << "tavrel: showing your pictures folder " << own
+        << " and the folders below it, as the settings list none of their own (tavrel-make --user chooses others)\n";
+    if (shows && Settings().PictureList.empty()) {
+      std::cerr << "tavrel: " << own << " holds no picture: the show stays on its background colour\n";
+    }
+  } else if (shows && Settings().PictureList.empty()) {
     std::cerr << "tavrel: no picture listed in " << settingsFile << " was found: the show stays on its background\n";
   }
 }
@@ -162,6 +170,7 @@ void LoadSaverDataFor(const std::string& programPath) {
   SetMediaPlayerMp3Hook(&SetUseMediaPlayerForMp3);
   PrepareSettingsFileFor(programPath);
   ReadCatalogue();
+  AddUserPicturesWithoutAList();
   LoadSettings();
 }
 

@@ -485,6 +485,18 @@ TEST_F(ConfigFormTest, WebLineShortensAnHttpAddressAndOpensItInFull) {
   }
 }
 
+// Settings without pictures of their own show the user's pictures folder: the dialog names it
+// on the free web line, and clicking it opens nothing.
+TEST_F(ConfigFormTest, TheWebLineNamesTheUsersPicturesFolderWhenTheSettingsListNone) {
+  Folders().DefaultPicturesFolder = "/home/u/Pictures/";
+  TDistributeConfigForm& form = Show();
+  Folders().DefaultPicturesFolder.clear();
+  EXPECT_EQ(view.labels[L::WebsiteLabel].Text, "Pictures from /home/u/Pictures/");
+  EXPECT_EQ(view.labels[L::WebsiteLabel].Hint, "/home/u/Pictures/");
+  form.LinkLabelClick(L::WebsiteLabel);
+  EXPECT_TRUE(view.opened.empty());
+}
+
 TEST_F(ConfigFormTest, AShortenedAddressShowsAtMostAHundredCharacters) {
   const std::string tail(150, 'a');
   setting.Website = "http://" + tail;

@@ -207,20 +207,75 @@ TEST_F(Catalogue_, UnreadableEntriesAndLinkLoopsAreSkippedSilently) {
   EXPECT_EQ(Settings().PictureList, TextList{folder_ / "P/good.jpg"});
 }
 
+// Settings without pictures of their own show the user's pictures folder (as user-dirs.dirs names
+// it), its sub-folders too but no hidden one; settings that list pictures keep to their list.
+TEST_F(Catalogue_, SettingsWithoutAPictureListShowTheUsersPicturesFolder) {
+  test::ScopedEnv home("HOME", folder_ / "home");
+  folder_.Write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+  for (const char* name : {"b.jpg", "a.png", "2024/05/c.jpg", "2023/d.jpg", ".thumbnails/t.jpg", "notes.txt"})
+    folder_.Write(std::string("home/Fotos/") + name, "x");
+  folder_.Write("listed.jpg", "x");
+  const std::string fotos = folder_ / "home/Fotos/";
+  const TextList everyPicture = {fotos + "b.jpg", fotos + "a.png", fotos + "2023/d.jpg", fotos + "2024/05/c.jpg"};
+  struct Case {
+    const char* settings;  // nullptr: no settings file
+    bool ownFolder;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"[Set]\nMouseMove=1\n", true}, Case{"[Pictures]\n", true},
+                        Case{"[Pictures]\nlisted.jpg=1\n", false}, Case{"[Pictures]\nmissing.jpg=1\n", false}}) {
+    ResetSaverData();
+    if (c.settings != nullptr) {
+      folder_.Write("tavrel.002", c.settings);
+    } else {
+      std::filesystem::remove(folder_ / "tavrel.002");
+    }
+    LoadProgram();
+    AddUserPicturesWithoutAList();
+    const std::string name = c.settings != nullptr ? c.settings : "no file";
+    if (c.ownFolder) {
+      EXPECT_EQ(Folders().DefaultPicturesFolder, fotos) << name;
+      EXPECT_EQ(Settings().PictureList, everyPicture) << name;
+    } else {
+      EXPECT_EQ(Folders().DefaultPicturesFolder, "") << name;
+      EXPECT_EQ(Settings().PictureList.size(), c.settings == std::string("[Pictures]\nlisted.jpg=1\n") ? 1u : 0u)
+          << name;
+    }
+  }
+}
+
 TEST_F(Catalogue_, ResetListEmptiesAList) {
   TextList list = {"a", "b"};
   ResetList(list);
   EXPECT_TRUE(list.empty());
 }
 
-TEST_F(Catalogue_, ListsAreCutWithTheKeyList) {
-  folder_.Write("x.jpg", "x");
-  std::string text = "[Pictures]\n";
-  const std::string entry = folder_ / "x.jpg";
-  const std::size_t fits = ProfileFile::kKeyListBytes / (entry.size() + 1);
-  for (std::size_t i = 0; i < fits + 50; ++i) text += entry + "=1\n";
-  Load(text);
-  EXPECT_EQ(Settings().PictureList.size(), fits);
+// A builder that lists thousands of pictures gets every one of them shown: the content sections
+// are read whole, far past the 16384 bytes of key names the other sections keep to.
+TEST_F(Catalogue_, EveryContentSectionIsReadWholePastTheKeyListLimit) {
+  const std::size_t count = 1200;  // about 60 KB of key names
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = "photo-" + std::to_string(100000 + i) + ".jpg";
+    folder_.Write("many/" + name, "x");
+    files.push_back(folder_ / ("many/" + name));
+  }
+  struct Case {
+    const char* section;
+    TextList TSaverSetting::*list;
+  };
+  for (const Case& c : {Case{"Pictures", &TSaverSetting::PictureList}, Case{"Music", &TSaverSetting::MusicList},
+                        Case{"Flash", &TSaverSetting::FlashList}, Case{"Video", &TSaverSetting::VideoList},
+                        Case{"Web", &TSaverSetting::WebList}}) {
+    std::string text = std::string("[") + c.section + "]\n";
+    std::size_t bytes = 0;
+    for (const std::string& file : files) {
+      text += file + "=1\n";
+      bytes += file.size() + 1;
+    }
+    ASSERT_GT(bytes, 2 * ProfileFile::kKeyListBytes);
+    Load(text);
+    EXPECT_EQ(Settings().*c.list, files) << c.section;
+  }
 }
 
 }  // namespace

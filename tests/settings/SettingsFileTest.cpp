@@ -115,6 +115,21 @@ TEST_F(Settings_, EveryStyleRemovedLeavesTheSetEmpty) {
   EXPECT_TRUE(Settings().EnabledStyles.Empty());
 }
 
+// The "Transitions" section keeps the key-list limit: a key past 16384 bytes of names is not read.
+TEST_F(Settings_, TransitionsKeepTheKeyListLimit) {
+  struct Case {
+    int paddingKeys;  // 99-byte keys that change nothing, 100 bytes each in the list
+    bool styleTenRemoved;
+  };
+  for (const Case c : {Case{100, true}, Case{164, false}}) {
+    std::string text = "[Transitions]\n";
+    for (int i = 0; i < c.paddingKeys; ++i) text += std::string(95, '0') + std::to_string(1000 + i) + "=1\n";
+    text += "30=0\n";
+    Load(text);
+    EXPECT_EQ(Settings().EnabledStyles.Contains(10), !c.styleTenRemoved) << c.paddingKeys << " keys before it";
+  }
+}
+
 TEST_F(Settings_, PositionAndImageSizeKeepOnlyTheirRange) {
   struct Case {
     const char* position;

@@ -303,26 +303,38 @@ TEST_F(Startup_, HelpAndVersionAnswerBeforeAnySwitchRule) {
   }
 }
 
-TEST_F(Startup_, AMissingSettingsFileAndAnEmptyPictureListAreSaidOnce) {
+// Settings that list no picture of their own (no file, or one the dialog saved) show the user's
+// pictures folder and say so once; an empty folder or list is said once, for the show and the
+// preview only.
+TEST_F(Startup_, AMissingSettingsFileTheUsersPicturesFolderAndAnEmptyPictureListAreSaidOnce) {
   RegisterHosts();
+  test::ScopedEnv home("HOME", folder_ / "home");
+  const std::string pictures = folder_ / "home/Pictures/";
   struct Case {
     std::vector<std::string> arguments;
-    bool settingsFile;
+    const char* settingsFile;  // nullptr: none
+    bool pictureInFolder;
     bool noSettingsWord;
+    bool folderWord;
     bool noPictureWord;
   };
   const Case cases[] = {
-      {{"/s"}, false, true, true},
-      {{"/p", "3"}, true, false, true},
-      {{"/c"}, false, true, false},  // the dialog shows no picture
-      {{"/c"}, true, false, false},
+      {{"/s"}, nullptr, false, true, true, true},
+      {{"/s"}, nullptr, true, true, true, false},
+      {{"/p", "3"}, "[Set]\nImageInterval=9\n", false, false, true, true},
+      {{"/c"}, nullptr, false, true, true, false},  // the dialog shows no picture
+      {{"/c"}, "[Set]\nImageInterval=9\n", false, false, true, false},
+      {{"/s"}, "[Pictures]\n/nowhere/a.jpg=1\n", true, false, false, true},
   };
   for (const Case& c : cases) {
-    if (c.settingsFile) {
-      folder_.Write("tavrel.002", "[Set]\nImageInterval=9\n");
+    if (c.settingsFile != nullptr) {
+      folder_.Write("tavrel.002", c.settingsFile);
     } else {
       std::filesystem::remove(folder_ / "tavrel.002");
     }
+    std::filesystem::remove_all(folder_ / "home");
+    folder_.MakeFolder("home/Pictures");
+    if (c.pictureInFolder) folder_.Write("home/Pictures/2024/beach.jpg", "x");
     record_ = Record();
     ResetSaverData();
     testing::internal::CaptureStderr();
@@ -334,7 +346,9 @@ TEST_F(Startup_, AMissingSettingsFileAndAnEmptyPictureListAreSaidOnce) {
       return n;
     };
     EXPECT_EQ(count("no settings file"), c.noSettingsWord ? 1u : 0u) << said;
+    EXPECT_EQ(count("showing your pictures folder " + pictures), c.folderWord ? 1u : 0u) << said;
     EXPECT_EQ(count("no picture"), c.noPictureWord ? 1u : 0u) << said;
+    EXPECT_EQ(Settings().PictureList.size(), c.folderWord && c.pictureInFolder ? 1u : 0u) << said;
     EXPECT_FALSE(record_.calls.empty());  // the mode runs as it would anyway
   }
 }

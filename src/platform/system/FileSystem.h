@@ -30,6 +30,11 @@ bool FolderExists(const std::string& path);
 // system lists them; "." and ".." never appear. A folder that cannot be read gives no names.
 std::vector<std::string> ListFolderFiles(const std::string& folder);
 
+// The names of the folders inside `folder` that are real folders, not links to one (a link could
+// lead out of the tree or round in a loop), in the order the system lists them; "." and ".."
+// never appear.
+std::vector<std::string> ListFolderFolders(const std::string& folder);
+
 // The full path of the running program; empty when it cannot be read.
 std::string RunningProgramPath();
 
@@ -37,6 +42,16 @@ std::string RunningProgramPath();
 // on POSIX; %APPDATA%, or the roaming application-data known folder, on Windows. Empty when the
 // system names none.
 std::string UserConfigFolder();
+
+// The user's pictures folder, without a trailing separator: on POSIX, XDG_PICTURES_DIR from the
+// user's folder list ($XDG_CONFIG_HOME/user-dirs.dirs, as xdg-user-dirs writes it), else from the
+// environment, else ~/Pictures; on Windows the Pictures known folder. Empty when the system names
+// none.
+std::string UserPicturesFolder();
+// The picture folder a user-dirs.dirs text names for the home folder `home`: the value of its
+// last XDG_PICTURES_DIR line, "$HOME/..." or an absolute path, quotes and backslash escapes
+// undone; empty when it names none, or names the home folder itself (which turns it off).
+std::string PicturesFolderOfUserDirs(const std::string& text, const std::string& home);
 
 // True when this process may create files in `folder` (which must exist).
 bool FolderWritable(const std::string& folder);

@@ -3,6 +3,8 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/WholeFile.h"
 
+#include <utility>
+
 namespace tavrel {
 namespace {
 
@@ -177,15 +179,22 @@ const ProfileFile::Line* ProfileFile::FindLine(std::string_view section, std::st
 
 std::vector<std::string> ProfileFile::ReadSectionKeys(std::string_view section) const {
   std::vector<std::string> keys;
+  std::size_t used = 0;
+  for (std::string& key : ReadAllSectionKeys(section)) {
+    // The key list has room for 16384 bytes; a key that does not fit whole ends the list.
+    if (used + key.size() + 1 > kKeyListBytes) break;
+    used += key.size() + 1;
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+std::vector<std::string> ProfileFile::ReadAllSectionKeys(std::string_view section) const {
+  std::vector<std::string> keys;
   const auto found = firstSection_.find(FoldCase(section));
   if (found == firstSection_.end()) return keys;
-  std::size_t used = 0;
   for (const Line& line : sections_[found->second].lines) {
-    if (!line.entry || line.key.empty()) continue;
-    // The key list has room for 16384 bytes; a key that does not fit whole ends the list.
-    if (used + line.key.size() + 1 > kKeyListBytes) break;
-    used += line.key.size() + 1;
-    keys.push_back(line.key);
+    if (line.entry && !line.key.empty()) keys.push_back(line.key);
   }
   return keys;
 }

@@ -11,7 +11,9 @@
 //   - Section and key names match without regard to case (ASCII letters); the first section and
 //     the first key of a name win. Keys are kept as written, "**" included.
 //   - A section's key list comes in file order and stops before the key that would take it past
-//     16384 bytes, each key counting its length plus one.
+//     16384 bytes, each key counting its length plus one (ReadSectionKeys). The content sections,
+//     whose keys are the pictures and music a builder listed, are read whole instead
+//     (ReadAllSectionKeys): cutting them would drop listed files without a word.
 //   - A string value comes back up to 2047 bytes; a missing key gives the default.
 //   - Integers are decimal; a text longer than two characters starting "0x"/"0X", or one starting
 //     "$", is hexadecimal (up to 32 bits, wrapping to negative as the platform's integer does).
@@ -60,7 +62,10 @@ class ProfileFile {
 
   bool SectionExists(std::string_view section) const;
   bool KeyExists(std::string_view section, std::string_view key) const;
+  // The section's keys in file order, cut where the next key would pass kKeyListBytes.
   std::vector<std::string> ReadSectionKeys(std::string_view section) const;
+  // Every key of the section in file order, however long the list.
+  std::vector<std::string> ReadAllSectionKeys(std::string_view section) const;
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
   std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;

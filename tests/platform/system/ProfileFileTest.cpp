@@ -108,6 +108,11 @@ TEST(ProfileFile, CutsTheKeyListAt16384BytesAndValuesAt2047Characters) {
   const auto keys = file.ReadSectionKeys("Pictures");
   ASSERT_EQ(keys.size(), 163u);
   EXPECT_EQ(keys.back().substr(0, 4), "1162");
+  // The whole list, for the content sections: all 200 keys, in file order.
+  const auto all = file.ReadAllSectionKeys("Pictures");
+  ASSERT_EQ(all.size(), 200u);
+  EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 163), keys);
+  EXPECT_EQ(all.back().substr(0, 4), "1199");
   EXPECT_EQ(file.ReadString("Set", "Long", "").size(), 2047u);
 
   // Exactly 16384 bytes fit: 128 keys of 127 bytes.

@@ -1,13 +1,18 @@
-// tavrel-make, run as a program: a saver made from a folder tree of pictures, and one line and
-// exit code 2 for each kind of bad argument.
+// tavrel-make, run as a program: a saver made from a folder tree of pictures, one line and exit
+// code 2 for each kind of bad argument, folders and files it must not write, the per-user
+// settings of the installed saver, and its line in xscreensaver's list.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -33,16 +38,24 @@ class Maker : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(folder_ / "out.txt"),
             ReadWholeFile(folder_ / "err.txt")};
   }
-  ToolRun Make(const std::string& args) { return RunIt(std::string(TAVREL_BIN_DIR) + "/tavrel-make", args); }
+  // The fixtures are small pictures: they are kept, not skipped as thumbnails, unless a test says.
+  ToolRun Make(const std::string& args) { return MakeWithDefaults("--min-side 0 " + args); }
+  ToolRun MakeWithDefaults(const std::string& args) {
+    return RunIt(std::string(TAVREL_BIN_DIR) + "/tavrel-make", args);
+  }
   void Fixture(const std::string& name, const std::string& as) {
     fs::create_directories(fs::path(folder_ / as).parent_path());
     fs::copy_file(std::string(TAVREL_FIXTURES) + "/pictures/" + name, folder_ / as);
   }
   static std::string Q(const std::string& text) { return "'" + text + "'"; }
 
+  std::string Read(const std::string& path) { return ReadWholeFile(path); }
+
   TestFolder folder_;
   ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder_.Path()};
   ScopedEnv config_{kUserConfigVariable, folder_ / "config"};
+  ScopedEnv home_{"HOME", folder_ / "home"};
+  ScopedEnv display_{"DISPLAY", ""};
 };
 
 TEST_F(Maker, MakesASaverOfEveryPictureItCanReadAndSaysWhyTheOthersAreLeftOut) {
@@ -103,6 +116,11 @@ TEST_F(Maker, ABadArgumentEndsWithOneLineAndCode2) {
       {"--name x" + out + " --interval 0" + picture, "--interval takes whole seconds"},
       {"--name x" + out + " --interval soon" + picture, "--interval takes whole seconds"},
       {"--name a/b" + out + picture, "--name must be a plain file name"},
+      {"--name a\\\\b" + out + picture, "--name must be a plain file name"},
+      {"--name My.Saver" + out + picture, "would read the settings file 'My.002'"},
+      {"--name x" + out + " --screen 1920" + picture, "--screen takes a size"},
+      {"--name x" + out + " --remove" + picture, "--remove goes with --xscreensaver"},
+      {"--user --name x" + picture, "--user makes no saver of its own"},
       {"--name x" + out + " --music " + Q(folder_ / "none.mp3") + picture, "no such music file"},
       {"--name x" + out + " --fast" + picture, "unknown option --fast"},
       {"--name x" + out + picture + " --music", "--music needs a value"},
@@ -123,6 +141,207 @@ TEST_F(Maker, NothingIsMadeWhenNoPictureWouldShow) {
   EXPECT_NE(run.out.find("0 of 1 files will show"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find("no picture"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(folder_ / "out"));
+}
+
+// Hidden folders and files, and thumbnails, are listed as skipped with the reason; --min-side 0
+// keeps the small picture. Two music files of one name both come along.
+TEST_F(Maker, SkipsHiddenFilesAndThumbnailsAndKeepsMusicOfOneName) {
+  Fixture("jpeg-quadrants.jpg", "P/.thumbnails/t.jpg");
+  Fixture("jpeg-quadrants.jpg", "P/.hidden.jpg");
+  Fixture("jpeg-quadrants.jpg", "P/small.jpg");  // 64 x 64
+  Fixture("jpeg-quadrants.jpg", "P/x**y.jpg");   // "**" reads back as "="
+  folder_.Write("a/song.wav", "RIFF");
+  folder_.Write("b/song.wav", "RIFF");
+  const std::string pictures = folder_ / "P";
+  const std::string music = " --music " + Q(folder_ / "a/song.wav") + " --music " + Q(folder_ / "b/song.wav");
+
+  ToolRun run = MakeWithDefaults("--name s --out " + Q(folder_ / "out") + music + " " + Q(pictures));
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  for (const std::string& skipped : {pictures + "/.thumbnails/  hidden folder", pictures + "/.hidden.jpg  hidden file",
+                                     pictures + "/small.jpg  a thumbnail", pictures + "/x**y.jpg  its name cannot"}) {
+    EXPECT_NE(run.out.find("skipped  " + skipped), std::string::npos) << skipped << "\n" << run.out;
+  }
+
+  run = Make("--name s --out " + Q(folder_ / "out") + " --min-side 0" + music + " " + Q(pictures));
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("shows    " + pictures + "/small.jpg"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 of 4 files will show"), std::string::npos) << run.out;
+  const ToolRun settings = RunIt(Q(folder_ / "out/s"), "--print-settings");
+  EXPECT_NE(settings.out.find("\"MusicList\": [\"" + (folder_ / "out/song.wav") + "\", \"" +
+                              (folder_ / "out/song (2).wav") + "\"]"),
+            std::string::npos)
+      << settings.out;
+}
+
+// The memory budget is that of the screen the saver shows on: a picture that needs more than a
+// 1920x1080 stage allows is refused there and shown on a 3840x2160 one. A JPEG is judged as the
+// show decodes it, reduced to its fitted size: 48 megapixels show at 1920x1080, although a full
+// decode would need more than that stage allows.
+TEST_F(Maker, JudgesEachPictureForTheScreensBudget) {
+  const std::string photo = folder_ / "photo.jpg";
+  ASSERT_EQ(std::system(("convert -size 8000x6000 xc:'#336699' " + Q(photo)).c_str()), 0);
+  ToolRun run = Make("--name s --out " + Q(folder_ / "out") + " --screen 1920x1080 " + Q(photo));
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("shows    " + photo + "  8000x6000"), std::string::npos) << run.out;
+
+  const std::string big = folder_ / "big.png";
+  ASSERT_EQ(std::system(("convert -size 8000x6000 xc:'rgba(0,0,255,0.5)' " + Q(big)).c_str()), 0);
+  run = Make("--name s --out " + Q(folder_ / "out") + " --screen 1920x1080 " + Q(big));
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find("skipped  " + big), std::string::npos) << run.out;
+  run = Make("--name s --out " + Q(folder_ / "out") + " --screen 3840x2160 " + Q(big));
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("shows    " + big + "  8000x6000"), std::string::npos) << run.out;
+}
+
+// tavrel-make writes only into a folder of its own making, or an empty one of the user's, and
+// never through a link: anything else is refused before a file is written.
+TEST_F(Maker, RefusesFoldersAndFilesItDidNotMake) {
+  Fixture("jpeg-quadrants.jpg", "p.jpg");
+  folder_.Write("victim", "precious");
+  const std::string victim = folder_ / "victim";
+  struct Case {
+    std::string name;
+    std::function<std::string()> setUp;  // makes the folder, answers its path
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a folder every user may write",
+       [&] {
+         fs::create_directories(folder_ / "shared");
+         chmod((folder_ / "shared").c_str(), 01777);
+         return folder_ / "shared";
+       },
+       "every user may write into"},
+      {"a folder of the user's own files",
+       [&] {
+         folder_.Write("mine/notes.txt", "mine");
+         return folder_ / "mine";
+       },
+       "holds files tavrel-make did not make"},
+      {"a link to a folder",
+       [&] {
+         fs::create_directories(folder_ / "target");
+         fs::create_symlink(folder_ / "target", folder_ / "link");
+         return folder_ / "link";
+       },
+       "is a link"},
+      {"a link planted under the saver's name in its own folder",
+       [&] {
+         EXPECT_EQ(Make("--name s --out " + Q(folder_ / "made") + " " + Q(folder_ / "p.jpg")).exitCode, 0);
+         fs::create_symlink(victim, folder_ / "made/t.002");
+         fs::create_symlink(victim, folder_ / "made/t");
+         return folder_ / "made";
+       },
+       "tavrel-make did not make it"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = c.setUp();
+    const std::string name = c.name == cases[3].name ? "t" : "s";
+    const ToolRun run = Make("--name " + name + " --out " + Q(out) + " " + Q(folder_ / "p.jpg"));
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out.find("files will show"), std::string::npos) << c.name << ": refused only after the reading";
+    if (name == "s") {
+      EXPECT_FALSE(fs::exists(fs::path(out) / "s.002")) << c.name;
+    }
+    EXPECT_EQ(Read(victim), "precious") << c.name;
+  }
+}
+
+// Run again on its own folder, tavrel-make replaces each file with a new one renamed into place:
+// a saver running from the old program keeps it whole (no "Text file busy"), and the user's
+// lines in the settings file stay.
+TEST_F(Maker, UpdatesItsOwnFolderWithNewFilesKeepingTheUsersLines) {
+  Fixture("jpeg-quadrants.jpg", "p.jpg");
+  Fixture("png-rgb.png", "q.png");
+  const std::string args = "--name s --out " + Q(folder_ / "out") + " ";
+  ASSERT_EQ(Make(args + Q(folder_ / "p.jpg")).exitCode, 0);
+  const std::string settings = folder_ / "out/s.002";
+  std::string text = Read(settings) + "[captions]\r\np.jpg=By the sea\r\n";
+  folder_.Write("out/s.002", text);
+  struct stat before {};
+  ASSERT_EQ(stat((folder_ / "out/s").c_str(), &before), 0);
+  const int running = open((folder_ / "out/s").c_str(), O_RDONLY);  // as the kernel holds a running program
+  ASSERT_GE(running, 0);
+
+  const ToolRun run = Make(args + "--interval 8 " + Q(folder_ / "q.png"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  struct stat after {
+  }, old{};
+  ASSERT_EQ(stat((folder_ / "out/s").c_str(), &after), 0);
+  ASSERT_EQ(fstat(running, &old), 0);
+  close(running);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(old.st_size, before.st_size);
+  text = Read(settings);
+  EXPECT_NE(text.find("[captions]\r\np.jpg=By the sea\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ImageInterval=8"), std::string::npos) << text;
+  EXPECT_EQ(text.find("p.jpg=1"), std::string::npos) << text;
+  EXPECT_NE(text.find(Q(folder_ / "q.png").substr(1, (folder_ / "q.png").size()) + "=1"), std::string::npos) << text;
+}
+
+// The saver made is loaded back as it loads itself: when another settings file would take over
+// (the user's own copy of that saver's settings), the lists differ and tavrel-make says so.
+TEST_F(Maker, FailsWhenTheSaverWouldReadOtherPictures) {
+  Fixture("jpeg-quadrants.jpg", "p.jpg");
+  folder_.Write("config/tavrel/s.002", "[Pictures]\n");
+  const ToolRun run = Make("--name s --out " + Q(folder_ / "out") + " " + Q(folder_ / "p.jpg"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("the saver reads 0 pictures from " + (folder_ / "config/tavrel/s.002")), std::string::npos)
+      << run.err;
+}
+
+// --user gives the installed saver this user's pictures, in the settings file it reads for the
+// user; the options already there stay.
+TEST_F(Maker, UserSettingsGiveTheInstalledSaverThesePicturesAndKeepTheOptions) {
+  Fixture("jpeg-quadrants.jpg", "p.jpg");
+  folder_.Write("config/tavrel/tavrel.002", "[Set]\nMouseMove=1\n[Pictures]\n/old.jpg=1\n");
+  const ToolRun run = Make("--user " + Q(folder_ / "p.jpg"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string text = Read(folder_ / "config/tavrel/tavrel.002");
+  EXPECT_NE(text.find("MouseMove=1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("/old.jpg"), std::string::npos) << text;
+  const ToolRun settings = RunIt(std::string(TAVREL_BIN_DIR) + "/tavrel", "--print-settings");
+  EXPECT_NE(settings.out.find("\"PictureList\": [\"" + (folder_ / "p.jpg") + "\"]"), std::string::npos) << settings.out;
+}
+
+// The saver's line in xscreensaver's list goes at its end and comes out again; every other line
+// stays as it was, and "selected" keeps naming the same saver.
+TEST_F(Maker, AddsToXscreensaversListAndRemovesKeepingEveryOtherLine) {
+  const std::string list = folder_ / "home/.xscreensaver";
+  const std::string original =
+      "mode:\tone\nselected:\t3\nprograms:\t\\\n\t\tmaze --root \\n\\\n- GL:\t\tsuperquadrics --root "
+      "\\n\\\n\t\tqix --root \\n\\\n\t\tblitspin --root \\n\n\nlock:\tFalse\n";
+  folder_.Write("home/.xscreensaver", original);
+  const std::string saver = " --name Trips --out " + Q(folder_ / "out");
+  const std::string entry = "\"Trips\"  " + (folder_ / "out/Trips") + " --root \\n";
+
+  ToolRun run = Make("--xscreensaver" + saver);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string text = Read(list);
+  EXPECT_EQ(text, original.substr(0, original.find("blitspin --root \\n") + 18) + "\\\n\t\t\t\t" + entry +
+                      "\n\nlock:\tFalse\n");
+  EXPECT_EQ(Make("--xscreensaver" + saver).exitCode, 0);
+  EXPECT_EQ(Read(list), text) << "added twice";
+
+  ASSERT_EQ(Make("--xscreensaver --remove" + saver).exitCode, 0);
+  EXPECT_EQ(Read(list), original);
+
+  // An entry before the selected one goes: "selected" moves down with the list.
+  folder_.Write("home/.xscreensaver",
+                "selected:\t2\nprograms:\t\\\n\t\tmaze --root \\n\\\n\t\t" + entry + "\\\n\t\tqix --root \\n\n");
+  ASSERT_EQ(Make("--xscreensaver --remove" + saver).exitCode, 0);
+  EXPECT_EQ(Read(list), "selected:\t1\nprograms:\t\\\n\t\tmaze --root \\n\\\n\t\tqix --root \\n\n");
+
+  // A list that is a link is not written through: the line to add by hand is printed instead.
+  fs::remove(list);
+  folder_.Write("elsewhere", "keep");
+  fs::create_symlink(folder_ / "elsewhere", list);
+  run = Make("--xscreensaver" + saver);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find(entry), std::string::npos) << run.err;
+  EXPECT_EQ(Read(folder_ / "elsewhere"), "keep");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // /proc/self/exe and the XDG configuration folder.
 #include "platform/system/FileSystem.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <pwd.h>
@@ -63,6 +64,23 @@ std::vector<std::string> ListFolderFiles(const std::string& folder) {
   return names;
 }
 
+std::vector<std::string> ListFolderFolders(const std::string& folder) {
+  std::vector<std::string> names;
+  if (HoldsNul(folder)) return names;
+  std::string base = SystemPath(folder);
+  DIR* dir = opendir(base.empty() ? "." : base.c_str());
+  if (dir == nullptr) return names;
+  if (!base.empty() && base.back() != '/') base += '/';
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    if (lstat((base + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
 std::string RunningProgramPath() {
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
@@ -85,6 +103,36 @@ std::string UserConfigFolder() {
   std::string folder = home;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder + "/.config";
+}
+
+std::string UserPicturesFolder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    if (const passwd* user = getpwuid(getuid()); user != nullptr) home = user->pw_dir;
+  }
+  if (home == nullptr || home[0] != '/') return {};
+  std::string homeFolder = home;
+  while (homeFolder.size() > 1 && homeFolder.back() == '/') homeFolder.pop_back();
+  // The folder list xdg-user-dirs keeps, read as its own tool reads it: the file first, then the
+  // environment.
+  const std::string config = UserConfigFolder();
+  if (!config.empty()) {
+    if (FILE* file = std::fopen((config + "/user-dirs.dirs").c_str(), "rb")) {
+      std::string text;
+      char buffer[4096];
+      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < (1 << 20);) {
+        text.append(buffer, got);
+      }
+      std::fclose(file);
+      if (std::string folder = PicturesFolderOfUserDirs(text, homeFolder); !folder.empty()) return folder;
+    }
+  }
+  if (const char* named = std::getenv("XDG_PICTURES_DIR"); named != nullptr && named[0] == '/') {
+    std::string folder = named;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder != homeFolder) return folder;
+  }
+  return homeFolder + "/Pictures";
 }
 
 bool FolderWritable(const std::string& folder) {

@@ -100,6 +100,28 @@ std::vector<std::string> ListFolderFiles(const std::string& folder) {
   return names;
 }
 
+std::vector<std::string> ListFolderFolders(const std::string& folder) {
+  std::vector<std::string> names;
+  if (folder.find('\0') != std::string::npos) return names;
+  std::wstring pattern = WidePath(folder);
+  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    // Junctions and folder links are left out, as links are on POSIX.
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      continue;
+    }
+    const std::string name = Utf8(found.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
 std::string RunningProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -136,6 +158,16 @@ std::string UserConfigFolder() {
     }
     CoTaskMemFree(known);
   }
+  if (!IsAbsoluteWindowsPath(text)) return {};
+  while (text.size() > 3 && (text.back() == '\\' || text.back() == '/')) text.pop_back();
+  return text;
+}
+
+std::string UserPicturesFolder() {
+  std::string text;
+  PWSTR known = nullptr;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_DEFAULT, nullptr, &known)) && known) text = Utf8(known);
+  CoTaskMemFree(known);
   if (!IsAbsoluteWindowsPath(text)) return {};
   while (text.size() > 3 && (text.back() == '\\' || text.back() == '/')) text.pop_back();
   return text;
