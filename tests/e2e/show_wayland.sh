@@ -5,17 +5,19 @@
 source "$(dirname "$0")/show_support/common.sh"
 command -v weston >/dev/null || fail "weston is not installed (scripts/install-deps installs it)"
 saver_folder_setup
-take_display
-start_nested_wayland
+# The compositor's output leaves a strip of the X screen below it, where the X pointer can leave
+# it (wayland_pointer_to).
+take_display 1280x736
+start_nested_wayland wayland-e2e 1280x720
 # Keys sent to weston's window reach the Wayland surface in focus: the show's, once it is up.
 WIN=$WESTON_WIN
 red="255,0,0"
 
-# The pointer rests away from the points the first picture is checked at, and the show's surface
-# appears under it; then it moves onto the show. (Each move goes somewhere else: a --sync move to
-# where the pointer already is waits for a motion that never comes.)
+# The compositor's pointer rests away from the points the first picture is checked at, and the
+# show's surface appears under it; then it moves onto the show. (Each move goes somewhere else: a
+# --sync move to where the pointer already is waits for a motion that never comes.)
 start_show() {
-  xdotool mousemove --sync 400 300
+  wayland_pointer_to 400 300
   start_wayland_saver /s
   wait_for_first_picture
   [[ -z $(xdotool search --name '^Screen Show$' 2>/dev/null) ]] || fail "the show opened an X window"

@@ -27,7 +27,10 @@ SHOW_CURSOR_CHECK=(90 220); ESC_KEY_CHECK=(90 243)
 OK_BUTTON=(293 309);  CANCEL_BUTTON=(377 309)
 WEBSITE_LABEL=(400 58);  AUTHOR_LABEL=(400 43);  MAKER_LINK=(150 306)
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  failure_message "$@" >&2
+  exit 1
+}
 
 source "$(dirname "${BASH_SOURCE[0]}")/../shared/display.sh"
 

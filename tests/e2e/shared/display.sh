@@ -14,22 +14,49 @@
 #   input_taken WINDOW           the program behind WINDOW has read every input sent to it so
 #                                far (it answered a ping sent after them); status 3 when the
 #                                window went away instead; needs the test helpers
-#   start_nested_wayland [NAME]  a Wayland compositor (weston) whose output is a window on
-#                                DISPLAY, as large as the screen and at its origin, so screenshots
-#                                of the root show the output; clients reach it as
-#                                WAYLAND_DISPLAY=$WAYLAND_NAME in $XDG_RUNTIME_DIR. WESTON is its
-#                                pid, WESTON_WIN its X window, which has the X focus: keys go to
+#   start_nested_wayland [NAME] [WxH]   a Wayland compositor (weston) whose output is a window on
+#                                DISPLAY, of WxH (default: the screen's size) at the screen's
+#                                origin, so screenshots of the root show the output; clients reach
+#                                it as WAYLAND_DISPLAY=$WAYLAND_NAME in $XDG_RUNTIME_DIR. WESTON is
+#                                its pid, WESTON_WIN its X window, which has the X focus: keys go to
 #                                the Wayland surface in focus; start it on a display without a
 #                                window manager
+#   wayland_pointer_to X Y       puts the compositor's pointer at X Y of its output and waits until
+#                                it is drawn there; needs an output shorter than the screen, so that
+#                                the X pointer can leave it below
+#   pointer_drawn_at X Y         one screenshot of the root shows an arrow pointer's body at X Y
 #   screen_shows_all R,G,B X Y ...   one screenshot of the root has that colour at every point
 #   screen_shows_other R,G,B X Y ... one screenshot of the root has another colour at some point
 #   pointer_pixels X Y           points that an arrow pointer drawn at X Y covers
 #   TEST_HELPERS                 the folder of the small X programs the build makes for the tests
 #                                ($BIN/../test-helpers when BIN, the build's bin folder, is set)
+#   failure_screenshot           keeps the screen as it is now in $ARTIFACTS, once a script, and
+#                                sets FAILURE_SHOT to its path; a failing script calls it before
+#                                it says why (fail does), and the exit of a script that failed
+#                                some other way takes it then
 
 source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
 
 if [[ -n ${BIN:-} ]]; then TEST_HELPERS=$(cd "$BIN/.." && pwd)/test-helpers; fi
+ARTIFACTS=${ARTIFACTS:-${TAVREL_E2E_ARTIFACTS:-${BIN:+$BIN/../e2e-artifacts}}}
+
+# A failure in CI is read from its log and this picture, without running the test again. The
+# name holds the script's name and the moment, so repeated runs keep every picture; a server that
+# no longer answers gets 10 s before the script goes on without one.
+FAILURE_SHOT=
+failure_screenshot() {
+  [[ -z $FAILURE_SHOT && -n ${DISPLAY:-} && -n ${ARTIFACTS:-} ]] || return 0
+  local shot
+  mkdir -p "$ARTIFACTS" 2>/dev/null || return 0
+  shot=$(cd "$ARTIFACTS" && pwd)/$(basename "${0%.sh}")-failed-$(date +%Y%m%d-%H%M%S)-$$.png
+  timeout 10 import -window root "$shot" 2>/dev/null || return 0
+  FAILURE_SHOT=$shot
+}
+# The message of a failure, with the screenshot it kept.
+failure_message() {
+  failure_screenshot
+  echo "FAIL: $*${FAILURE_SHOT:+ (the screen at the failure: $FAILURE_SHOT)}"
+}
 
 take_display() {
   local size=${1:-1280x720}
@@ -100,8 +127,9 @@ start_display() {
 # test. The compositor is ready once its socket is there and its shell has drawn the desktop.
 start_nested_wayland() {
   WAYLAND_NAME=${1:-wayland-e2e}
-  local size
-  size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  local size=${2:-}
+  [[ -n $size ]] || size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+  WAYLAND_SIZE=$size
   WAYLAND_CENTRE="$((${size%x*} / 2)) $((${size#*x} / 2))"
   weston --backend=x11-backend.so --socket="$WAYLAND_NAME" --use-pixman --width="${size%x*}" --height="${size#*x}" \
     --idle-time=0 --no-config >"$XVFB_LOGS/weston.log" 2>&1 &
@@ -128,6 +156,29 @@ wayland_ready() {
   [[ -n $WESTON_WIN ]] && screen_shows_other "0,0,0" $WAYLAND_CENTRE
 }
 wayland_ready_or_ended() { wayland_ready || process_gone "$WESTON"; }
+
+# weston's X11 output takes each X pointer motion as a move by its difference from the last
+# position it saw, and places its pointer where the X pointer is only when the X pointer enters
+# its window. Where its pointer starts is therefore a race with its start-up (at the output's
+# origin on some machines, where it covers the points a test reads). Leaving the output's window
+# (into the strip of the screen below it) and coming back places it exactly; the arrow drawn at
+# X Y shows the compositor has taken the move.
+wayland_pointer_to() {
+  local x=$1 y=$2 below=$((${WAYLAND_SIZE#*x} + 4))
+  (($(xdpyinfo | awk '/dimensions:/ {split($2, s, "x"); print s[2]}') > below)) ||
+    fail "wayland_pointer_to needs a screen taller than the compositor's output"
+  xdotool mousemove --sync $((x + 1)) "$below" mousemove --sync "$x" "$y"
+  eventually 10 pointer_drawn_at "$x" "$y" || fail "the compositor did not draw its pointer at $x,$y"
+}
+
+# The body of an arrow pointer is dark (its outline light) whatever it is drawn over.
+pointer_drawn_at() {
+  local c r g b
+  for c in $(screen_colours $(($1 + 2)) $(($2 + 8)) $(($1 + 4)) $(($2 + 10))); do
+    IFS=, read -r r g b <<<"$c"
+    ((r < 64 && g < 64 && b < 64)) || return 1
+  done
+}
 
 wait_for_window() {
   eventually "${2:-20}" window_named "$1" >/dev/null || return 1

@@ -2,6 +2,8 @@
 # Sourced, never run on its own; display.sh sources it, so a script normally sources only that.
 #
 #   PIDS+=(PID)                  a process the script started: ended, in reverse order, on exit
+#   cleanup [STATUS]             what the exit does; a script with an exit trap of its own calls it
+#                                last, with the status the script is ending with
 #   WORK                         a scratch folder, removed on exit when set
 #   stop_process PID             ends one of them now (TERM, then waits for it)
 #   eventually SECONDS CMD...    runs CMD until it succeeds; fails after SECONDS (tenths allowed)
@@ -12,7 +14,12 @@
 
 PIDS=()
 cleanup() {
-  local i
+  local status=${1:-$?} i
+  # A script that failed without saying so (a command under set -e) keeps its screen too.
+  if [[ $status -ne 0 && -z ${FAILURE_SHOT:-} ]] && declare -F failure_screenshot >/dev/null; then
+    failure_screenshot
+    [[ -n $FAILURE_SHOT ]] && echo "the screen at the failure (status $status): $FAILURE_SHOT" >&2
+  fi
   for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
     kill "${PIDS[i]}" 2>/dev/null || true
     wait "${PIDS[i]}" 2>/dev/null || true
@@ -22,7 +29,7 @@ cleanup() {
 trap cleanup EXIT
 
 declare -F fail >/dev/null || fail() {
-  echo "FAIL: $*" >&2
+  if declare -F failure_message >/dev/null; then failure_message "$@" >&2; else echo "FAIL: $*" >&2; fi
   exit 1
 }
 

@@ -36,7 +36,7 @@ TAVREL=$BIN/tavrel
 ARTIFACTS=${TAVREL_E2E_ARTIFACTS:-$BIN/../e2e-artifacts}
 
 fail() {
-  echo "FAIL: $*" >&2
+  failure_message "$@" >&2
   [[ -n ${WORK:-} && -f $WORK/saver.log ]] && sed 's/^/  saver: /' "$WORK/saver.log" >&2
   exit 1
 }

@@ -22,7 +22,7 @@ SCR=$BIN/tavrel.scr
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() {
-  echo "FAIL: $*" >&2
+  failure_message "$@" >&2
   [[ -n ${WORK:-} && -f $WORK/saver.log ]] && grep -v "wine32 is missing\|multiarch\|dpkg --add-arch\|apt-get install wine32" "$WORK/saver.log" | sed 's/^/  saver: /' >&2
   exit 1
 }
@@ -45,7 +45,7 @@ saver_setup() {
     wineboot --init >"$WORK/wineboot.log" 2>&1 || fail "no Wine prefix"
     wineserver -w
     # The prefix's wineserver ends before the prefix is removed.
-    trap 'wineserver -k 2>/dev/null || true; cleanup' EXIT
+    trap 'status=$?; wineserver -k 2>/dev/null || true; cleanup "$status"' EXIT
   else
     export WINEPREFIX=$TAVREL_WINE_PREFIX
   fi
