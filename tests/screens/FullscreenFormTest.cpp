@@ -176,16 +176,16 @@ TEST_F(FullscreenFormTest, ASuccessfulExitLeavesTheTopmostOff) {
 
 // ---- The password check ------------------------------------------------------------------------
 
-TEST_F(FullscreenFormTest, WithoutAPasswordCheckEveryExitAttemptSucceeds) {
-  MakeForm();
-  EXPECT_TRUE(form->VerifySaverPassword(kShowWindowHandle, true));
-  EXPECT_EQ(form->Cursor().Count(), -1);  // the cursor was not touched
-}
-
-TEST_F(FullscreenFormTest, WithAHostWindowThePasswordCheckRefuses) {
-  MakeForm();
-  Startup().HostWindow = 77;
-  EXPECT_FALSE(form->VerifySaverPassword(kShowWindowHandle, true));
+// Without a password check every exit attempt succeeds, and the cursor is not touched; a show in
+// a host window refuses: its host ends it.
+TEST_F(FullscreenFormTest, ThePasswordCheckAnswersByTheShowsWindow) {
+  for (const std::int32_t hostWindow : {0, 77}) {
+    SCOPED_TRACE(hostWindow);
+    MakeForm();
+    Startup().HostWindow = hostWindow;
+    EXPECT_EQ(form->VerifySaverPassword(kShowWindowHandle, true), hostWindow == 0);
+    EXPECT_EQ(form->Cursor().Count(), -1);
+  }
 }
 
 TEST_F(FullscreenFormTest, ARefusedPasswordKeepsTheShowOnTopWithTheCursorHiddenAndAFreshBudget) {

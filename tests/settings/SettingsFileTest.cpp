@@ -517,6 +517,25 @@ TEST_F(Settings_, SaveRemovesTheNewFilesOfKilledSavesAndNothingElse) {
       3)  // the user's two and the copy; the save left none of its own
       << ::testing::PrintToString(names);
 }
+
+// A settings file with the read-only attribute is not replaced: the save goes to the user's own
+// file and says where.
+TEST_F(Settings_, ReadOnlySettingsFileIsNotReplaced) {
+  const std::string beside = "; made by the builder\r\n[Set]\r\nImageInterval=4\r\n";
+  const std::string file = folder_.Write("tavrel.002", beside);
+  ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  LoadProgram();
+  Settings().ImageInterval = 12;
+  std::string why, elsewhere;
+  const bool saved = SaveSettings(&why, &elsewhere);
+  SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);  // so the folder can go afterwards
+  ASSERT_TRUE(saved) << why;
+  EXPECT_EQ(SettingsText(), beside);
+  const std::string own = folder_ / "config/tavrel/tavrel.002";
+  EXPECT_NE(ReadWholeFile(own).find("ImageInterval=12"), std::string::npos);
+  EXPECT_NE(elsewhere.find("is read-only"), std::string::npos) << elsewhere;
+  EXPECT_EQ(Folders().SettingsFileName, own);
+}
 #endif
 
 #ifndef _WIN32

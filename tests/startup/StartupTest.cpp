@@ -133,24 +133,9 @@ TEST_F(Startup_, AnotherCopyHoldingTheLockEndsThisOneAtOnce) {
   EXPECT_EQ(record_.calls, std::vector<std::string>{"show"});
 }
 
-TEST_F(Startup_, HostedShowsRunBesideACopyHoldingTheLockAndTakeNone) {
-  RegisterHosts();
-  {
-    SingleInstanceLock other(kInstanceLockName, folder_.Path());
-    ASSERT_EQ(other.Acquire(), SingleInstanceLock::Outcome::Acquired);
-    test::ScopedEnv window("XSCREENSAVER_WINDOW", "0x10");
-    EXPECT_EQ(RunSaver({"--window-id", "77"}), 0);
-    EXPECT_EQ(RunSaver({"-root"}), 0);
-    EXPECT_EQ(RunSaver({}), 0);
-    EXPECT_EQ(record_.calls, (std::vector<std::string>{"show in 77", "show in 16", "show in 16"}));
-  }
-  // A saver of each screen may end in any order: none of them holds the lock.
-  SingleInstanceLock next(kInstanceLockName, folder_.Path());
-  EXPECT_EQ(next.Acquire(), SingleInstanceLock::Outcome::Acquired);
-}
-
-// A hosted show neither checks nor takes the lock, whether it is free, held or cannot be made at
-// all; a plain start afterwards takes it as ever.
+// A hosted show neither checks nor takes the lock, whether it is free, held by another copy or
+// cannot be made at all, so the savers of every screen run beside each other and may end in any
+// order; a plain start afterwards takes it as ever.
 TEST_F(Startup_, HostedShowsNeitherCheckNorTakeTheLock) {
   using Outcome = SingleInstanceLock::Outcome;
   const std::vector<std::string> hosted[] = {{"--window-id", "77"}, {"-root"}, {}};
