@@ -93,6 +93,7 @@ void Judge(Row& row, const Judging& judging) {
   PreparationStage stage;
   stage.Width = judging.screen.Width;
   stage.Height = judging.screen.Height;
+  stage.FitMode = judging.fitMode;
   try {
     const PictureSize size = ReadForStage(stage, row.file.string());
     if (std::max(size.Width, size.Height) < judging.minSide) {

@@ -32,7 +32,8 @@ inline constexpr int kDefaultMinSide = 400;
 struct Judging {
   PictureSize screen;  // the stage the saver will show on
   int minSide = kDefaultMinSide;
-  unsigned threads = 0;  // 0: one per core
+  std::uint8_t fitMode = 0;  // the saver's ImageSize: 0 shrink to fit, 1 crop, 2 scale to fit
+  unsigned threads = 0;      // 0: one per core
 };
 
 // The rows for the given files and folders, in the order given, each folder's files in name order.

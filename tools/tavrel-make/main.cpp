@@ -409,9 +409,21 @@ int main(int argc, char** argv) {
     }
     for (const auto& [from, name] : music) out->CheckWritable(name);
   };
+  // The settings file made before keeps its options, and the pictures are judged as they fit
+  // there (ImageSize). The installed saver reads this user's own file, named after the program.
+  const std::string settingsName = args.name + ".002";
+  const std::string own = ownSaver ? std::string() : UserSettingsFileFor(kInstalledName);
+  std::string before;
   try {
     std::error_code error;
-    if (ownSaver && fs::symlink_status(args.out, error).type() != fs::file_type::not_found) openOut();
+    if (ownSaver && fs::symlink_status(args.out, error).type() != fs::file_type::not_found) {
+      openOut();
+      before = out->ReadOwn(settingsName);
+    }
+    if (!ownSaver) {
+      if (own.empty()) throw Refusal("this user has no configuration folder (HOME is not set)");
+      before = ReadUserFile(own);
+    }
   } catch (const Refusal& refusal) {
     std::cerr << "tavrel-make: " << refusal.what() << "\n";
     return kFailed;
@@ -420,6 +432,8 @@ int main(int argc, char** argv) {
   Judging judging;
   judging.screen = args.screen ? *args.screen : LargestScreen();
   judging.minSide = args.minSide;
+  judging.fitMode =
+      static_cast<std::uint8_t>(ProfileFile::FromText("", before).ReadInteger("Set", "ImageSize", 0) & 0xFF);
   const std::vector<Row> rows = FindPictures(args.pictures, judging);
   std::vector<std::string> pictures;
   for (const Row& row : rows) {
@@ -437,9 +451,7 @@ int main(int argc, char** argv) {
   try {
     if (ownSaver) {
       if (!out) openOut();
-      const std::string settingsName = args.name + ".002";
       for (const auto& [from, name] : music) musicPaths.push_back((out->Path() / name).string());
-      const std::string before = out->ReadOwn(settingsName);
 
       out->CopyIn(args.name, *program, 0755);
       if (const auto library = Beside("libmpegdll.so")) {
@@ -451,14 +463,8 @@ int main(int argc, char** argv) {
       out->Write(settingsName, SettingsText(before, args, args.name, pictures, musicPaths), 0644);
       out->Finish();
     } else {
-      // The installed saver reads this user's own settings file, named after the program.
-      const std::string own = UserSettingsFileFor(kInstalledName);
-      if (own.empty()) {
-        std::cerr << "tavrel-make: this user has no configuration folder (HOME is not set)\n";
-        return kFailed;
-      }
       for (const auto& [from, name] : music) musicPaths.push_back(from.string());
-      ReplaceUserFile(own, SettingsText(ReadUserFile(own), args, "Tavrel", pictures, musicPaths));
+      ReplaceUserFile(own, SettingsText(before, args, "Tavrel", pictures, musicPaths));
       std::cout << "wrote " << own << ": the installed tavrel shows these pictures for you\n";
     }
   } catch (const Refusal& refusal) {

@@ -304,6 +304,16 @@ TEST_F(Maker, UserSettingsGiveTheInstalledSaverThesePicturesAndKeepTheOptions) {
   EXPECT_EQ(text.find("/old.jpg"), std::string::npos) << text;
   const ToolRun settings = RunIt(std::string(TAVREL_BIN_DIR) + "/tavrel", "--print-settings");
   EXPECT_NE(settings.out.find("\"PictureList\": [\"" + (folder_ / "p.jpg") + "\"]"), std::string::npos) << settings.out;
+
+  // A user settings file that is a link is refused before a picture is read; its target stays.
+  fs::remove(folder_ / "config/tavrel/tavrel.002");
+  folder_.Write("victim", "precious");
+  fs::create_symlink(folder_ / "victim", folder_ / "config/tavrel/tavrel.002");
+  const ToolRun refused = Make("--user " + Q(folder_ / "p.jpg"));
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("is a link"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out.find("files will show"), std::string::npos) << refused.out;
+  EXPECT_EQ(Read(folder_ / "victim"), "precious");
 }
 
 // The saver's line in xscreensaver's list goes at its end and comes out again; every other line
