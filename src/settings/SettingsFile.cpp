@@ -60,6 +60,16 @@ void ReadKey(const ProfileFile& file, const SettingKey& key, TSaverSetting& reco
       key.Field);
 }
 
+// A user's own file made by this version holds the dialog's keys alone. An older version copied
+// the whole file beside the program there, and every save wrote every saved key into it: one
+// other saved key marks such a copy.
+bool HoldsOnlyTheDialogsKeys(const ProfileFile& file) {
+  for (const SettingKey& key : SettingsTable()) {
+    if (key.Saved && !SetByTheDialog(key) && file.KeyExists(key.Section, key.Key)) return false;
+  }
+  return true;
+}
+
 void WriteKey(ProfileFile& file, const SettingKey& key, const TSaverSetting& record) {
   std::visit(
       [&](auto member) {
@@ -80,16 +90,19 @@ void WriteKey(ProfileFile& file, const SettingKey& key, const TSaverSetting& rec
 
 void SetMediaPlayerMp3Hook(std::function<void(bool)> hook) { MediaPlayerMp3Hook() = std::move(hook); }
 
-std::vector<std::string> FallbackInstallFolders() { return {"/usr/share/tavrel-pro/", "/usr/share/tavrel/"}; }
+std::vector<std::string> FallbackInstallFolders() { return SharedDataFolders(); }
 
-std::string FindInstallFolder(const std::string& saverBaseName) {
+std::string FindInstallFolder(const std::string& saverBaseName, const std::string& exeFolder) {
   auto value = ReadRegistryDefault(kRegistryRoot, kBuilderKey + saverBaseName);
   if (!value) value = ReadRegistryDefault(kRegistryRoot, std::string(kBuilderKey) + "TavrelPro");
   // The separator is appended whatever the value ends in, so a missing or empty value gives a
   // lone separator, which the length test below sends to the fixed folders.
   std::string folder = value.value_or("") + kFolderSeparator;
   if (folder.size() < 3) {
+    // Where the system names no such folders (Windows), the saver's own folder holds what a
+    // builder ships with it; no other system's folder is ever looked at.
     const auto fallbacks = FallbackInstallFolders();
+    if (fallbacks.empty()) return exeFolder;
     folder = FolderExists(fallbacks.front()) ? fallbacks.front() : fallbacks.back();
   }
   return folder;
@@ -103,16 +116,30 @@ void PrepareSettingsFileFor(const std::string& programPath) {
     list->clear();
 
   TSaverFolders& folders = Folders();
-  folders.ExeFolder = FolderOf(programPath);
-  // Linux has no short 8.3 names, so the program's own name is its display name.
-  folders.SaverBaseName = FileBaseName(programPath);
+  // Started by its short 8.3 name (as Windows does on the idle timeout) or by any other alias of
+  // its path, the saver still goes by the name the user gave it: that name's settings file, that
+  // name's registry key and per-user file.
+  const std::string program = LongPathOf(programPath);
+  folders.ExeFolder = FolderOf(program);
+  folders.SaverBaseName = FileBaseName(program);
   folders.BesideSettingsFileName = folders.ExeFolder + folders.SaverBaseName + ".002";
   folders.UserSettingsFileName = UserSettingsFileFor(folders.SaverBaseName);
-  // A saver installed for all users keeps each user's own settings in the user's folder, once
-  // the dialog saved them there; from then on they are what this user's saver reads.
-  const bool ownCopy = !folders.UserSettingsFileName.empty() && FileExists(folders.UserSettingsFileName);
-  folders.SettingsFileName = ownCopy ? folders.UserSettingsFileName : folders.BesideSettingsFileName;
-  folders.InstallFolder = FindInstallFolder(folders.SaverBaseName);
+  folders.SettingsFileName = folders.BesideSettingsFileName;
+  folders.UserSettings.reset();
+  // A saver installed for all users keeps each user's choices in the user's own file, once the
+  // dialog saved them there. They are laid over the file beside the program, so the lists,
+  // captions, transitions and every other option still come from the saver as installed, also
+  // after it is installed again with new pictures. A whole copy an older version made is read
+  // as it was, until the next save trims it.
+  if (!folders.UserSettingsFileName.empty() && FileExists(folders.UserSettingsFileName)) {
+    auto own = std::make_unique<ProfileFile>(ProfileFile::Open(folders.UserSettingsFileName));
+    if (HoldsOnlyTheDialogsKeys(*own)) {
+      folders.UserSettings = std::move(own);
+    } else {
+      folders.SettingsFileName = folders.UserSettingsFileName;
+    }
+  }
+  folders.InstallFolder = FindInstallFolder(folders.SaverBaseName, folders.ExeFolder);
   record.TempImageFile = folders.ExeFolder + "tempimagefile";
   folders.SettingsFile = std::make_unique<ProfileFile>(ProfileFile::Open(folders.SettingsFileName));
 }
@@ -139,7 +166,11 @@ void LoadSettings() {
     record.EnabledStyles.Exclude(number / 3);
   }
 
-  for (const SettingKey& key : SettingsTable()) ReadKey(file, key, record, installFolder);
+  const ProfileFile* own = Folders().UserSettings.get();
+  for (const SettingKey& key : SettingsTable()) {
+    const bool chosen = own != nullptr && SetByTheDialog(key) && own->KeyExists(key.Section, key.Key);
+    ReadKey(chosen ? *own : file, key, record, installFolder);
+  }
 
   if (MediaPlayerMp3Hook()) MediaPlayerMp3Hook()(record.MediaPlayerMp3);
 }
@@ -147,10 +178,53 @@ void LoadSettings() {
 std::string UserSettingsFileFor(const std::string& saverBaseName) {
   const std::string config = UserConfigFolder();
   if (config.empty()) return {};
-  return config + "/tavrel/" + saverBaseName + ".002";
+  return config + kFolderSeparator + "tavrel" + kFolderSeparator + saverBaseName + ".002";
 }
 
+namespace {
+
+// Writes the dialog's keys alone into the user's own file, made anew: whatever else an older
+// whole copy held is dropped, so from now on the rest comes from the file beside the program.
+bool SaveUserSettings(std::string* failure) {
+  TSaverFolders& folders = Folders();
+  const std::string& own = folders.UserSettingsFileName;
+  const std::string ownFolder = own.substr(0, own.find_last_of(kFolderSeparator));
+  if (!MakeFolders(ownFolder)) {
+    if (failure != nullptr) {
+      *failure = "the folder " + folders.ExeFolder + " cannot be written, and neither can " + ownFolder;
+    }
+    return false;
+  }
+  ProfileFile updated(own);
+  try {
+    for (const SettingKey& key : SettingsTable()) {
+      if (key.Saved && SetByTheDialog(key)) WriteKey(updated, key, Settings());
+    }
+    updated.Save();
+  } catch (const ProfileError& error) {
+    if (failure != nullptr) *failure = error.what();
+    return false;
+  }
+  if (folders.SettingsFileName != folders.BesideSettingsFileName) {
+    folders.SettingsFileName = folders.BesideSettingsFileName;
+    *folders.SettingsFile = ProfileFile::Open(folders.BesideSettingsFileName);
+  }
+  folders.UserSettings = std::make_unique<ProfileFile>(std::move(updated));
+  return true;
+}
+
+}  // namespace
+
 bool SaveSettings(std::string* failure) {
+  // Once a user has a file of their own, it takes their choices, even where the folder beside the
+  // program has become writable since: it is laid over that file at every load. A saver installed
+  // for all users, whose folder the user cannot write, starts one.
+  const TSaverFolders& folders = Folders();
+  if (!folders.UserSettingsFileName.empty() &&
+      (FileExists(folders.UserSettingsFileName) ||
+       (FolderExists(folders.ExeFolder) && !FolderWritable(folders.ExeFolder)))) {
+    return SaveUserSettings(failure);
+  }
   // The file is read again as it is now, so whatever another program wrote into it since the
   // start survives: only the option keys change. A file that exists but cannot be read whole,
   // or is no regular file, is never written over: what it holds would be lost.
@@ -166,22 +240,6 @@ bool SaveSettings(std::string* failure) {
   // file on disk and the open store as they were.
   ProfileFile updated =
       ProfileFile::FromText(path, std::string_view(reinterpret_cast<const char*>(now.Bytes.data()), now.Bytes.size()));
-  TSaverFolders& folders = Folders();
-  // Beside a program installed for all users the folder is not the user's to write: the save
-  // goes to the user's own file instead, made from the whole of the file beside the program
-  // (as read just above), so every line the dialog does not own survives.
-  if (updated.Path() == folders.BesideSettingsFileName && !folders.UserSettingsFileName.empty() &&
-      FolderExists(folders.ExeFolder) && !FolderWritable(folders.ExeFolder)) {
-    const std::string own = folders.UserSettingsFileName;
-    const std::string ownFolder = own.substr(0, own.find_last_of('/'));
-    if (!MakeFolders(ownFolder)) {
-      if (failure != nullptr) {
-        *failure = "the folder " + folders.ExeFolder + " cannot be written, and neither can " + ownFolder;
-      }
-      return false;
-    }
-    updated = ProfileFile::FromText(own, updated.Text());
-  }
   try {
     for (const SettingKey& key : SettingsTable()) {
       if (key.Saved) WriteKey(updated, key, Settings());
@@ -191,8 +249,7 @@ bool SaveSettings(std::string* failure) {
     if (failure != nullptr) *failure = error.what();
     return false;
   }
-  folders.SettingsFileName = updated.Path();
-  *folders.SettingsFile = std::move(updated);
+  *Folders().SettingsFile = std::move(updated);
   return true;
 }
 
