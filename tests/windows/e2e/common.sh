@@ -23,6 +23,10 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() {
   echo "FAIL: $*" >&2
+  # What the screen showed when the test failed, kept after the test's folder is gone.
+  local shot
+  shot=${TMPDIR:-/tmp}/tavrel-windows-$(basename "$0" .sh)-failure.png
+  [[ -n ${DISPLAY:-} ]] && import -window root "$shot" 2>/dev/null && echo "  screenshot: $shot" >&2
   [[ -n ${WORK:-} && -f $WORK/saver.log ]] && grep -v "wine32 is missing\|multiarch\|dpkg --add-arch\|apt-get install wine32" "$WORK/saver.log" | sed 's/^/  saver: /' >&2
   exit 1
 }
