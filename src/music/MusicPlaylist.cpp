@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/system/FileSystem.h"
+#include "platform/system/Library.h"
 #include "platform/system/Random.h"
 #include "settings/SaverSetting.h"
 
@@ -126,8 +127,8 @@ void PlayByMPEGPlayer(const std::string& FileName) {
         MPEGPlayer->InitLibrary();
       } catch (const std::exception& failure) {
         // Said once, since the player is made once: MP3 music stays silent from here on.
-        std::cerr << "tavrel: the MPEG decoder library libmpegdll.so cannot be used (" << failure.what()
-                  << "): MP3 music stays silent\n";
+        std::cerr << "tavrel: the MPEG decoder library " << SharedLibraryName("mpegdll.dll") << " cannot be used ("
+                  << failure.what() << "): MP3 music stays silent\n";
         throw;
       }
     }

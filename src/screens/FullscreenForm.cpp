@@ -55,6 +55,8 @@ ExitMode TFullscreenForm::CurrentExitMode() const {
 }
 
 void TFullscreenForm::ApplicationEventsMessage(const FormMessage& message, bool& handled) {
+  // Only an exit attempt that passes closes the window; the request itself goes no further.
+  if (message.Kind == FormMessageKind::CloseRequest) handled = true;
   if (closed_ || !host_.Visible()) return;
   const TSaverSetting& s = Settings();
   switch (ReactionTo(message.Kind, CurrentExitMode())) {

@@ -7,6 +7,9 @@
 //   every input goes through ApplicationEventsMessage before the host dispatches it, and an
 //   allowed one calls TryExit; TryExit asks VerifySaverPassword and on success Close()s: FormClose
 //   stops music and show, shows the cursor, hides the window, and the application's loop ends.
+//   A request to close the window is one more input (FormMessageKind::CloseRequest) and passes
+//   the same way; only the system's own end (the session ending, the window destroyed) Close()s
+//   at once.
 //
 // This system has no screen-saver password of its own and no system-wide "a screen saver runs"
 // flag: VerifySaverPassword answers true unless a password check is plugged in
@@ -49,7 +52,7 @@ class TFullscreenForm {
   void FormClose();
   void MouseTimerTimer();
   // The message filter: sees every input before it is dispatched. `handled` set: the input
-  // goes no further.
+  // goes no further (always so for a close request).
   void ApplicationEventsMessage(const FormMessage& message, bool& handled);
 
   // ---- Own operations ---------------------------------------------------------------------------

@@ -14,13 +14,14 @@ using R = InputReaction;
 using K = FormMessageKind;
 
 // Inputs not listed (middle button, wheel, button up, anything else) change nothing.
-constexpr std::array<ReactionRow, 6> kReactions{{
+constexpr std::array<ReactionRow, 7> kReactions{{
     {K::KeyDown, R::ExitOnEscape, R::Exit, R::ExitIfKeyboardPress},
     {K::SystemKeyDown, R::ExitOnEscape, R::Exit, R::ExitIfKeyboardPress},
     {K::MouseMove, R::Nothing, R::Nothing, R::SpendMoveBudget},
     {K::LeftButtonDown, R::Nothing, R::Nothing, R::ExitIfMousePress},
     {K::RightButtonDown, R::Nothing, R::Nothing, R::ExitIfMousePress},
     {K::SystemCommand, R::Swallow, R::Swallow, R::Swallow},
+    {K::CloseRequest, R::Nothing, R::Exit, R::ExitIfKeyboardPress},
 }};
 
 }  // namespace

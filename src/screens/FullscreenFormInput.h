@@ -23,6 +23,12 @@ enum class FormMessageKind : std::uint8_t {
   ButtonUp,
   Wheel,
   SystemCommand,
+  // A request to close the window: the close command of its system menu or Alt+F4 (SC_CLOSE), a
+  // window manager's close, another program's WM_CLOSE. The show takes it as the key press it
+  // stands for, so it ends only where a key may end the show, and through the password check;
+  // a close request never closes the window by itself. The system's own end (the session
+  // ending) is no request: the backend closes the form at once.
+  CloseRequest,
   Other,
 };
 

@@ -122,15 +122,19 @@ TSaverSetting& Settings();
 struct TSaverFolders {
   std::string ExeFolder;                      // the program's folder, ending in a separator
   std::string SaverBaseName;                  // the program's file name without folder and extension
-  std::string SettingsFileName;               // the settings file read: UserSettingsFileName when
-                                              // that exists, else BesideSettingsFileName
+  std::string SettingsFileName;               // the settings file read: BesideSettingsFileName,
+                                              // or UserSettingsFileName while that is a whole copy
+                                              // an older version made
   std::string BesideSettingsFileName;         // ExeFolder + SaverBaseName + ".002"
-  std::string UserSettingsFileName;           // <user config>/tavrel/SaverBaseName.002, where
-                                              // the dialog saves when ExeFolder is read-only
+  std::string UserSettingsFileName;           // <user config>/tavrel/SaverBaseName.002: the
+                                              // dialog's choices of this user, saved there once
+                                              // ExeFolder is read-only
   std::string InstallFolder;                  // the builder's folder, ending in a separator
   std::string DefaultPicturesFolder;          // the user's pictures folder, ending in a separator,
                                               // when the settings list no picture of their own
   std::unique_ptr<ProfileFile> SettingsFile;  // the open settings file, kept for the process
+  std::unique_ptr<ProfileFile> UserSettings;  // the user's own file, laid over SettingsFile for
+                                              // the dialog's keys; null when there is none
 };
 
 TSaverFolders& Folders();

@@ -60,6 +60,16 @@ void ReadKey(const ProfileFile& file, const SettingKey& key, TSaverSetting& reco
       key.Field);
 }
 
+// A user's own file made by this version holds the dialog's keys alone. An older version copied
+// the whole file beside the program there, and every save wrote every saved key into it: one
+// other saved key marks such a copy.
+bool HoldsOnlyTheDialogsKeys(const ProfileFile& file) {
+  for (const SettingKey& key : SettingsTable()) {
+    if (key.Saved && !SetByTheDialog(key) && file.KeyExists(key.Section, key.Key)) return false;
+  }
+  return true;
+}
+
 void WriteKey(ProfileFile& file, const SettingKey& key, const TSaverSetting& record) {
   std::visit(
       [&](auto member) {
@@ -80,16 +90,19 @@ void WriteKey(ProfileFile& file, const SettingKey& key, const TSaverSetting& rec
 
 void SetMediaPlayerMp3Hook(std::function<void(bool)> hook) { MediaPlayerMp3Hook() = std::move(hook); }
 
-std::vector<std::string> FallbackInstallFolders() { return {"/usr/share/tavrel-pro/", "/usr/share/tavrel/"}; }
+std::vector<std::string> FallbackInstallFolders() { return SharedDataFolders(); }
 
-std::string FindInstallFolder(const std::string& saverBaseName) {
+std::string FindInstallFolder(const std::string& saverBaseName, const std::string& exeFolder) {
   auto value = ReadRegistryDefault(kRegistryRoot, kBuilderKey + saverBaseName);
   if (!value) value = ReadRegistryDefault(kRegistryRoot, std::string(kBuilderKey) + "TavrelPro");
   // The separator is appended whatever the value ends in, so a missing or empty value gives a
   // lone separator, which the length test below sends to the fixed folders.
   std::string folder = value.value_or("") + kFolderSeparator;
   if (folder.size() < 3) {
+    // Where the system names no such folders (Windows), the saver's own folder holds what a
+    // builder ships with it; no other system's folder is ever looked at.
     const auto fallbacks = FallbackInstallFolders();
+    if (fallbacks.empty()) return exeFolder;
     folder = FolderExists(fallbacks.front()) ? fallbacks.front() : fallbacks.back();
   }
   return folder;
@@ -103,16 +116,30 @@ void PrepareSettingsFileFor(const std::string& programPath) {
     list->clear();
 
   TSaverFolders& folders = Folders();
-  folders.ExeFolder = FolderOf(programPath);
-  // Linux has no short 8.3 names, so the program's own name is its display name.
-  folders.SaverBaseName = FileBaseName(programPath);
+  // Started by its short 8.3 name (as Windows does on the idle timeout) or by any other alias of
+  // its path, the saver still goes by the name the user gave it: that name's settings file, that
+  // name's registry key and per-user file.
+  const std::string program = LongPathOf(programPath);
+  folders.ExeFolder = FolderOf(program);
+  folders.SaverBaseName = FileBaseName(program);
   folders.BesideSettingsFileName = folders.ExeFolder + folders.SaverBaseName + ".002";
   folders.UserSettingsFileName = UserSettingsFileFor(folders.SaverBaseName);
-  // A saver installed for all users keeps each user's own settings in the user's folder, once
-  // the dialog saved them there; from then on they are what this user's saver reads.
-  const bool ownCopy = !folders.UserSettingsFileName.empty() && FileExists(folders.UserSettingsFileName);
-  folders.SettingsFileName = ownCopy ? folders.UserSettingsFileName : folders.BesideSettingsFileName;
-  folders.InstallFolder = FindInstallFolder(folders.SaverBaseName);
+  folders.SettingsFileName = folders.BesideSettingsFileName;
+  folders.UserSettings.reset();
+  // A saver installed for all users keeps each user's choices in the user's own file, once the
+  // dialog saved them there. They are laid over the file beside the program, so the lists,
+  // captions, transitions and every other option still come from the saver as installed, also
+  // after it is installed again with new pictures. A whole copy an older version made is read
+  // as it was, until the next save trims it.
+  if (!folders.UserSettingsFileName.empty() && FileExists(folders.UserSettingsFileName)) {
+    auto own = std::make_unique<ProfileFile>(ProfileFile::Open(folders.UserSettingsFileName));
+    if (HoldsOnlyTheDialogsKeys(*own)) {
+      folders.UserSettings = std::move(own);
+    } else {
+      folders.SettingsFileName = folders.UserSettingsFileName;
+    }
+  }
+  folders.InstallFolder = FindInstallFolder(folders.SaverBaseName, folders.ExeFolder);
   record.TempImageFile = folders.ExeFolder + "tempimagefile";
   folders.SettingsFile = std::make_unique<ProfileFile>(ProfileFile::Open(folders.SettingsFileName));
 }
@@ -139,7 +166,11 @@ void LoadSettings() {
     record.EnabledStyles.Exclude(number / 3);
   }
 
-  for (const SettingKey& key : SettingsTable()) ReadKey(file, key, record, installFolder);
+  const ProfileFile* own = Folders().UserSettings.get();
+  for (const SettingKey& key : SettingsTable()) {
+    const bool chosen = own != nullptr && SetByTheDialog(key) && own->KeyExists(key.Section, key.Key);
+    ReadKey(chosen ? *own : file, key, record, installFolder);
+  }
 
   if (MediaPlayerMp3Hook()) MediaPlayerMp3Hook()(record.MediaPlayerMp3);
 }
@@ -147,10 +178,83 @@ void LoadSettings() {
 std::string UserSettingsFileFor(const std::string& saverBaseName) {
   const std::string config = UserConfigFolder();
   if (config.empty()) return {};
-  return config + "/tavrel/" + saverBaseName + ".002";
+  return config + kFolderSeparator + "tavrel" + kFolderSeparator + saverBaseName + ".002";
 }
 
+namespace {
+
+// Writes the dialog's keys alone into the user's own file, made anew: whatever else an older
+// whole copy held is dropped, so from now on the rest comes from the file beside the program.
+// An own file that exists but cannot be read, or that the user made read-only, is not written
+// over. `why` says why the save goes there when that is news to the user (empty when the user's
+// own file is simply where their choices live).
+bool SaveUserSettings(const std::string& why, std::string* failure, std::string* savedElsewhere) {
+  TSaverFolders& folders = Folders();
+  const std::string& own = folders.UserSettingsFileName;
+  const std::string cause = why.empty() ? "" : why + ", and ";
+  if (FileExists(own)) {
+    const WholeFile now = ReadWholeFile(own);
+    if (!now.Error.empty() && !now.Missing) {
+      if (failure != nullptr) {
+        *failure = cause + "the settings file " + own + " cannot be read (" + now.Error + "), so it was not changed";
+      }
+      return false;
+    }
+    if (FileReadOnly(own)) {
+      if (failure != nullptr) *failure = cause + "the settings file " + own + " is read-only, so it was not changed";
+      return false;
+    }
+  }
+  const std::string ownFolder = own.substr(0, own.find_last_of(kFolderSeparator));
+  if (!MakeFolders(ownFolder)) {
+    if (failure != nullptr) *failure = cause + "the folder " + ownFolder + " cannot be made";
+    return false;
+  }
+  ProfileFile updated(own);
+  try {
+    for (const SettingKey& key : SettingsTable()) {
+      if (key.Saved && SetByTheDialog(key)) WriteKey(updated, key, Settings());
+    }
+    updated.Save();
+  } catch (const ProfileError& error) {
+    if (failure != nullptr) *failure = error.what();
+    return false;
+  }
+  if (savedElsewhere != nullptr && !why.empty()) {
+    *savedElsewhere =
+        "The settings were saved to " + own + ", because " + why + ". This saver reads them from there from now on.";
+  }
+  if (folders.SettingsFileName != folders.BesideSettingsFileName) {
+    folders.SettingsFileName = folders.BesideSettingsFileName;
+    *folders.SettingsFile = ProfileFile::Open(folders.BesideSettingsFileName);
+  }
+  folders.UserSettings = std::make_unique<ProfileFile>(std::move(updated));
+  return true;
+}
+
+}  // namespace
+
 bool SaveSettings(std::string* failure, std::string* savedElsewhere) {
+  const TSaverFolders& folders = Folders();
+  // A settings file the user made read-only is not replaced, and beside a program installed for
+  // all users the folder is not the user's to write: the save goes to the user's own file
+  // instead, and the dialog says where. Once a user has a file of their own, it takes their
+  // choices, even where the folder beside the program has become writable since: it is laid over
+  // that file at every load.
+  const std::string& beside = folders.BesideSettingsFileName;
+  std::string notTheUsers;
+  if (FileReadOnly(beside)) {
+    notTheUsers = "the settings file " + beside + " is read-only";
+  } else if (FolderExists(folders.ExeFolder) && !FolderWritable(folders.ExeFolder)) {
+    notTheUsers = "the folder " + folders.ExeFolder + " cannot be written";
+  }
+  if (!folders.UserSettingsFileName.empty()) {
+    if (FileExists(folders.UserSettingsFileName)) return SaveUserSettings("", failure, savedElsewhere);
+    if (!notTheUsers.empty()) return SaveUserSettings(notTheUsers, failure, savedElsewhere);
+  } else if (!notTheUsers.empty()) {
+    if (failure != nullptr) *failure = notTheUsers + ", so it was not changed";
+    return false;
+  }
   // The file is read again as it is now, so whatever another program wrote into it since the
   // start survives: only the option keys change. A file that exists but cannot be read whole,
   // or is no regular file, is never written over: what it holds would be lost.
@@ -166,31 +270,6 @@ bool SaveSettings(std::string* failure, std::string* savedElsewhere) {
   // file on disk and the open store as they were.
   ProfileFile updated =
       ProfileFile::FromText(path, std::string_view(reinterpret_cast<const char*>(now.Bytes.data()), now.Bytes.size()));
-  TSaverFolders& folders = Folders();
-  // A settings file the user made read-only is not replaced, and beside a program installed for
-  // all users the folder is not the user's to write: the save goes to the user's own file
-  // instead, made from the whole of the file beside the program (as read just above), so every
-  // line the dialog does not own survives. The user's own file has nowhere else to go.
-  const bool beside = updated.Path() == folders.BesideSettingsFileName;
-  std::string notTheUsers;
-  if (FileReadOnly(path)) {
-    notTheUsers = "the settings file " + path + " is read-only";
-  } else if (beside && FolderExists(folders.ExeFolder) && !FolderWritable(folders.ExeFolder)) {
-    notTheUsers = "the folder " + folders.ExeFolder + " cannot be written";
-  }
-  if (!notTheUsers.empty()) {
-    if (!beside || folders.UserSettingsFileName.empty()) {
-      if (failure != nullptr) *failure = notTheUsers + ", so it was not changed";
-      return false;
-    }
-    const std::string own = folders.UserSettingsFileName;
-    const std::string ownFolder = own.substr(0, own.find_last_of("\\/"));
-    if (!MakeFolders(ownFolder)) {
-      if (failure != nullptr) *failure = notTheUsers + ", and the folder " + ownFolder + " cannot be made";
-      return false;
-    }
-    updated = ProfileFile::FromText(own, updated.Text());
-  }
   try {
     for (const SettingKey& key : SettingsTable()) {
       if (key.Saved) WriteKey(updated, key, Settings());
@@ -200,12 +279,7 @@ bool SaveSettings(std::string* failure, std::string* savedElsewhere) {
     if (failure != nullptr) *failure = error.what();
     return false;
   }
-  if (savedElsewhere != nullptr && !notTheUsers.empty()) {
-    *savedElsewhere = "The settings were saved to " + updated.Path() + ", because " + notTheUsers +
-                      ". This saver reads them from there from now on.";
-  }
-  folders.SettingsFileName = updated.Path();
-  *folders.SettingsFile = std::move(updated);
+  *Folders().SettingsFile = std::move(updated);
   return true;
 }
 

@@ -11,21 +11,25 @@
 namespace tavrel {
 
 // Works out ExeFolder, SaverBaseName, SettingsFileName, InstallFolder and TempImageFile for the
-// running program (ProgramPath()), empties the lists and opens the settings file.
+// running program (ProgramPath()), empties the lists and opens the settings file, and the user's
+// own file when there is one. The names are those of the program's long path (LongPathOf): a
+// saver started by its short name goes by its long one.
 void PrepareSettingsFile();
 // The same for the program at `programPath`, as if that program were running: tools use it to
 // load a settings file as the saver named NAME in that folder would.
 void PrepareSettingsFileFor(const std::string& programPath);
 
-// The builder's folder for a saver of this base name: the registry stand-in's default value of
-// "Software\Pellumar\<base name>", else of "Software\Pellumar\TavrelPro", followed by a separator;
-// when that gives fewer than 3 characters, /usr/share/tavrel-pro/ when it exists, else
-// /usr/share/tavrel/.
-std::string FindInstallFolder(const std::string& saverBaseName);
-// The fixed folders tried when the registry stand-in names none, in order.
+// The builder's folder for a saver of this base name: the registry's (or its stand-in's) default
+// value of "Software\Pellumar\<base name>", else of "Software\Pellumar\TavrelPro", followed by a
+// separator; when that gives fewer than 3 characters, the first fallback folder when it exists,
+// else the last one; on a system without fallback folders (Windows), `exeFolder`, the saver's own.
+std::string FindInstallFolder(const std::string& saverBaseName, const std::string& exeFolder);
+// The fixed folders tried when the registry names none, in order: /usr/share/tavrel-pro/ and
+// /usr/share/tavrel/ on POSIX, none on Windows.
 std::vector<std::string> FallbackInstallFolders();
 
-// Reads every key of the table into Settings() and builds EnabledStyles.
+// Reads every key of the table into Settings() and builds EnabledStyles. A key the dialog sets
+// comes from the user's own file when that holds it, every other from the settings file.
 void LoadSettings();
 
 // Reads the settings file again as it is at that moment, writes the option keys into it in their
@@ -33,13 +37,15 @@ void LoadSettings();
 // another program added since the start) and saves it atomically. Returns false, and says why in
 // `failure` in words the dialog can show, when the file exists but cannot be read or is not a
 // regular file (it is then not written over), or when a write or the save fails; the file on
-// disk is then exactly as it was before. A file beside the program that is read-only, or in a
-// folder the user cannot write, is left as it is too: the save goes to the user's own file
-// (UserSettingsFileFor) instead, and `savedElsewhere` says where and why; the user's own file,
-// when read-only, is not changed (false).
+// disk is then exactly as it was before.
+// A file beside the program that is read-only, or in a folder the user cannot write, is left as
+// it is: the save goes to the user's own file instead, and `savedElsewhere` says where and why.
+// Once the user has a file of their own, every save goes there. That file holds the keys the
+// dialog sets and nothing else; when it exists but cannot be read, or is read-only, it is not
+// changed (false).
 bool SaveSettings(std::string* failure = nullptr, std::string* savedElsewhere = nullptr);
-// The settings file a user's own copy of the saver's settings lives in:
-// <UserConfigFolder>/tavrel/<saver name>.002; empty when the user has no configuration folder.
+// The file of a user's own choices for a saver: <UserConfigFolder>/tavrel/<saver name>.002;
+// empty when the user has no configuration folder.
 std::string UserSettingsFileFor(const std::string& saverBaseName);
 
 // The music player's choice of player: LoadSettings calls this with MediaPlayerMp3, when set.

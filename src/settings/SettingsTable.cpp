@@ -1,6 +1,7 @@
 #include "settings/SettingsTable.h"
 
 #include <array>
+#include <string_view>
 
 #include "settings/PathHelpers.h"
 
@@ -107,6 +108,17 @@ const std::array kTable = {
 }  // namespace
 
 std::span<const SettingKey> SettingsTable() { return kTable; }
+
+bool SetByTheDialog(const SettingKey& key) {
+  // What the dialog's OK copies from its controls into the record.
+  static constexpr std::string_view kDialogKeys[] = {"MouseMove",      "MousePress",      "KeyboardPress", "ShowCursor",
+                                                     "OnlyEscKeyExit", "BackgroundColor", "ImageInterval", "ImageSize",
+                                                     "RandomImage",    "EffectSpeed2",    "PlayMusic",     "ForceHide"};
+  for (std::string_view name : kDialogKeys) {
+    if (name == key.Key) return true;
+  }
+  return false;
+}
 
 StyleSet DefaultEnabledStyles() {
   StyleSet styles;

@@ -37,6 +37,11 @@ struct SettingKey {
 // Every option key, in save order; the read-only keys come last.
 std::span<const SettingKey> SettingsTable();
 
+// True for the keys the settings dialog sets from its controls: the five exit switches, the
+// background colour, the interval, the picture fitting and order, the transition speed, music on
+// or off and captions on or off. They are all a user's own settings file holds.
+bool SetByTheDialog(const SettingKey& key);
+
 // Sets every field of the table to its default (Back_Image_Path to the InstallFolder form),
 // empties the lists and gives EnabledStyles its starting set.
 void ApplyDefaults(TSaverSetting& record, const std::string& installFolder);

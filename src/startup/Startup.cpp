@@ -46,8 +46,12 @@ void PrintUsage(std::ostream& out) {
       << "  --print-settings    the loaded settings as JSON, without a window\n"
       << "\n"
       << "WINDOW is an X11 window id, decimal or 0x hexadecimal. The settings are read from\n"
-      << program << ".002 beside the program, or from $XDG_CONFIG_HOME/tavrel/" << program
-      << ".002 once the settings dialog saved there.\n";
+      << program << ".002 beside the program.\n";
+  // Named as this system names it, so a user finds the file.
+  if (const std::string own = UserSettingsFileFor(program); !own.empty()) {
+    out << "The settings dialog's choices, once it saved them where that folder cannot be written,\n"
+        << "come from " << own << ".\n";
+  }
 }
 
 // Held from the start until the process ends; the system frees it however the process ends.

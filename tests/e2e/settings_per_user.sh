@@ -15,5 +15,5 @@ else
 fi
 out=$("${run[@]}" "$BIN/tavrel_test_settings" --gtest_filter='Settings_.*User*' 2>&1) || { echo "$out" >&2; fail "the per-user settings tests failed"; }
 grep -q '\[  SKIPPED \]' <<<"$out" && { echo "$out" >&2; fail "the per-user settings tests skipped themselves"; }
-grep -q '\[  PASSED  \] 2 tests' <<<"$out" || { echo "$out" >&2; fail "the per-user settings tests did not run"; }
+grep -q '\[  PASSED  \] 3 tests' <<<"$out" || { echo "$out" >&2; fail "the per-user settings tests did not run"; }
 echo "PASS settings_per_user"

@@ -268,6 +268,20 @@ TEST_F(MpegDllTest, DamagedStreamsPlayWhatTheyCanAndEnd) {
   }
 }
 
+// The fixture shared with the Windows library's test: the 0.2 s tone with the middle third of its
+// bytes (from byte 1392 on) overwritten. Cut where the damage begins, the file gives the music
+// before the damage; whole, it also gives at least two of the three frames after it.
+TEST_F(MpegDllTest, AFileDamagedInTheMiddlePlaysOnPastTheDamage) {
+  const std::vector<char> damaged =
+      test::ReadBytes(std::string(TAVREL_FIXTURES) + "/music/tone-44100-stereo-damaged.mp3");
+  const std::string cut = folder.File("cut.mp3");
+  test::WriteBytes(cut, std::vector<char>(damaged.begin(), damaged.begin() + 1392));
+  const std::size_t beforeTheDamage = DecodeToFile(cut);
+  const std::size_t whole = DecodeToFile(std::string(TAVREL_FIXTURES) + "/music/tone-44100-stereo-damaged.mp3");
+  EXPECT_GE(whole, beforeTheDamage + 2 * 1152 * 4) << beforeTheDamage;
+  EXPECT_LE(whole, 8820u * 4);
+}
+
 TEST_F(MpegDllTest, OutputThatCannotOpenReportsOutputFailure) {
   std::string mp3 = test::MakeMp3(folder, "tone.mp3", 0.2);
   lib.SetOutputDevice(DevicePcmFile, "");

@@ -31,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReactionCase{K::LeftButtonDown, R::Nothing, R::Nothing, R::ExitIfMousePress},
                       ReactionCase{K::RightButtonDown, R::Nothing, R::Nothing, R::ExitIfMousePress},
                       ReactionCase{K::SystemCommand, R::Swallow, R::Swallow, R::Swallow},
+                      ReactionCase{K::CloseRequest, R::Nothing, R::Exit, R::ExitIfKeyboardPress},
                       ReactionCase{K::MiddleButtonDown, R::Nothing, R::Nothing, R::Nothing},
                       ReactionCase{K::ButtonUp, R::Nothing, R::Nothing, R::Nothing},
                       ReactionCase{K::Wheel, R::Nothing, R::Nothing, R::Nothing},

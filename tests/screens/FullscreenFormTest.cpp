@@ -91,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ScreenSaveRequestSwallowed", true, true, true, false, false,
                  FormMessage{K::SystemCommand, 0, kSystemCommandScreenSave}, false, true},
         ExitCase{"OtherSystemCommandPasses", true, true, true, false, false, FormMessage{K::SystemCommand, 0, 0xF060},
-                 false, false}),
+                 false, false},
+        // A close request (Alt+F4, the system menu's close, another program's WM_CLOSE) is the key
+        // press it stands for, and never goes on to close the window by itself.
+        ExitCase{"CloseWithKeyboardPress", false, false, true, false, false, Mouse(K::CloseRequest), true, true},
+        ExitCase{"CloseWithoutKeyboardPress", true, true, false, false, false, Mouse(K::CloseRequest), false, true},
+        ExitCase{"EscOnlyIgnoresClose", true, true, true, false, true, Mouse(K::CloseRequest), false, true},
+        ExitCase{"ShownCursorCloseEnds", false, false, false, true, false, Mouse(K::CloseRequest), true, true}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 // ---- The mouse-move budget ---------------------------------------------------------------------
@@ -208,6 +214,25 @@ TEST_F(FullscreenFormTest, ARefusedPasswordKeepsTheShowOnTopWithTheCursorHiddenA
   EXPECT_FALSE(host.cursorVisible);
   EXPECT_EQ(form->Cursor().Count(), -1);
   EXPECT_EQ(MouseMoveBudget, TFullscreenForm::kMouseMoveAllowance);
+}
+
+TEST_F(FullscreenFormTest, ACloseRequestGoesThroughThePasswordCheck) {
+  SetExitSwitches(false, false, true, false, false);
+  MakeForm();
+  bool allow = false;
+  int asked = 0;
+  form->SaverPasswordCheck = [&](std::int32_t) {
+    ++asked;
+    return allow;
+  };
+  EXPECT_TRUE(Send(Mouse(K::CloseRequest)));
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(form->Closed());
+  EXPECT_EQ(topmost.back(), std::make_pair(kShowWindowHandle, true));
+  allow = true;
+  EXPECT_TRUE(Send(Mouse(K::CloseRequest)));
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(form->Closed());
 }
 
 TEST_F(FullscreenFormTest, APasswordCheckThatFailsLetsTheShowEnd) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <random>
@@ -215,6 +216,80 @@ TEST_F(Settings_, TheProgramsNameNamesItsSettingsFile) {
   }
 }
 
+#ifdef _WIN32
+std::string Utf8Of(const std::wstring& wide) {
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+// The short 8.3 form of an existing file's path, as the system starts a saver on the idle timeout.
+std::string ShortPathOf(const std::filesystem::path& path) {
+  std::wstring shortPath(32768, L'\0');
+  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+  shortPath.resize(length);
+  return Utf8Of(shortPath);
+}
+
+// Started by its short name, or through a short form of its folder, a saver reads the settings of
+// the name the user gave it, blanks and letters of any script included.
+TEST_F(Settings_, AShortNameReadsTheSettingsOfTheLongName) {
+  namespace fs = std::filesystem;
+  const fs::path folder = (fs::path(folder_.Path()) / fs::path(u8"Saver Folder With A Long Name")).make_preferred();
+  fs::create_directories(folder);
+  for (const char8_t* name : {u8"My Holiday Saver.scr", u8"Fotos für Oma.scr", u8"Фото с моря.scr"}) {
+    ResetSaverData();
+    const fs::path program = folder / fs::path(name);
+    std::ofstream(program, std::ios::binary) << "MZ";
+    fs::path settings = program;
+    settings.replace_extension(".002");
+    std::ofstream(settings, std::ios::binary) << "[Set]\r\nImageInterval=11\r\n";
+    const std::string shortPath = ShortPathOf(program);
+    const std::string base = Utf8Of(program.stem().wstring());
+    SCOPED_TRACE(shortPath);
+    ASSERT_NE(shortPath.find('~'), std::string::npos) << "the system made no short name";
+
+    PrepareSettingsFileFor(shortPath);
+    LoadSettings();
+    EXPECT_EQ(Folders().SaverBaseName, base);
+    EXPECT_EQ(Folders().ExeFolder, Utf8Of(folder.wstring()) + "\\");
+    EXPECT_EQ(Folders().SettingsFileName, Utf8Of(settings.wstring()));
+    EXPECT_EQ(Settings().ImageInterval, 11);
+    EXPECT_EQ(Folders().UserSettingsFileName, UserSettingsFileFor(base));
+  }
+}
+// Without the builder's registry key, a Windows saver's install folder is its own folder: its
+// read-me, samples and backgrounds are looked for beside it, and every path it works out or
+// writes names Windows folders with the one separator.
+TEST_F(Settings_, WithoutTheRegistryKeyTheInstallFolderIsTheSaversOwn) {
+  namespace fs = std::filesystem;
+  const std::string folder = (fs::path(folder_.Path()) / "Saver").make_preferred().string() + "\\";
+  test::ScopedEnv config(test::kUserConfigVariable, folder + "config");
+  fs::create_directories(folder);
+  std::ofstream(folder + "My Saver.002", std::ios::binary) << "[Set]\r\nBack_Image_Filename=bg.jpg\r\n";
+  PrepareSettingsFileFor(folder + "My Saver.scr");
+  ReadCatalogue();
+  LoadSettings();
+  const TSaverFolders& f = Folders();
+  EXPECT_EQ(f.InstallFolder, folder);
+  EXPECT_EQ(Settings().Back_Image_Filename, folder + "bg.jpg");
+  EXPECT_EQ(Settings().Back_Image_Path, folder + "background\\");
+  const std::string* paths[] = {
+      &f.ExeFolder,     &f.SettingsFileName,      &f.BesideSettingsFileName, &f.UserSettingsFileName,
+      &f.InstallFolder, &Settings().TempImageFile};
+  for (const std::string* path : paths) {
+    EXPECT_EQ(path->find('/'), std::string::npos) << *path;
+  }
+  ASSERT_TRUE(SaveSettings());
+  const std::string saved = ReadWholeFile(folder + "My Saver.002");
+  EXPECT_NE(saved.find("\r\nBack_Image_Path=" + folder + "background\\\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find('/'), std::string::npos) << saved;
+}
+
+#endif
+
 TEST_F(Settings_, PrepareForAnotherProgramPathLoadsAsThatSaverWould) {
   folder_.Write("other/Beach.002", "[Set]\nScrName=Beach\n");
   PrepareSettingsFileFor(folder_ / "other/Beach");
@@ -301,6 +376,20 @@ TEST_F(Settings_, SaveWritesTheKeysInTheirExactOrder) {
   EXPECT_LT(SettingsText().find("[Set]"), SettingsText().find("[Caption]"));
 }
 
+// No settings file beside the program yet, in a folder the user may write: the first save makes
+// it, as the dialog's OK does on every system.
+TEST_F(Settings_, FirstSaveWithoutAFileMakesIt) {
+  LoadProgram("My Saver");
+  ASSERT_FALSE(std::filesystem::exists(folder_ / "My Saver.002"));
+  Settings().ImageInterval = 7;
+  std::string why;
+  ASSERT_TRUE(SaveSettings(&why)) << why;
+  const ProfileFile saved = ProfileFile::FromText("saved", SettingsText("My Saver"));
+  EXPECT_EQ(saved.ReadInteger("Set", "ImageInterval", 0), 7);
+  EXPECT_EQ(saved.ReadSectionKeys("Set").size(), 66u);
+  EXPECT_EQ(Folders().SettingsFileName, folder_ / "My Saver.002");
+}
+
 TEST_F(Settings_, SavedValuesReadBackAsTheyWere) {
   Load("");
   TSaverSetting& s = Settings();
@@ -347,31 +436,58 @@ TEST_F(Settings_, FailedSaveLeavesTheOldFileAndTheStoreUntouched) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "sub"));
 }
 
-TEST_F(Settings_, TheUsersOwnSettingsFileIsReadOnceItExists) {
+TEST_F(Settings_, TheUsersOwnChoicesAreLaidOverTheFileBesideTheProgram) {
+  const std::string beside = "[Set]\nImageInterval=4\nScrName=Beside\nKeyboardPress=0\n[Caption]\nPosition=3\n";
   struct Case {
-    bool besideFile;
-    bool ownFile;
+    const char* what;
+    const char* own;  // nullptr: no file of the user's
     int interval;
-    bool readsOwn;
+    bool keyboardPress;
+    const char* name;
+    int position;
+    bool readsOwn;  // the user's file is read as the settings file
   };
   const Case cases[] = {
-      {true, false, 4, false}, {true, true, 8, true}, {false, true, 8, true}, {false, false, 3, false}};
+      {"no file of the user's", nullptr, 4, false, "Beside", 3, false},
+      {"the user's choices", "[Set]\nImageInterval=8\nKeyboardPress=1\n", 8, true, "Beside", 3, false},
+      {"an empty file of the user's", "", 4, false, "Beside", 3, false},
+      {"one saved key beyond the dialog's marks an older version's whole copy", "[Caption]\nPosition=0\n", 3, true,
+       "Screensaver Setting", 0, true},
+      {"an older version's whole copy", "[Set]\nImageInterval=8\nScrName=Copy\nFlashQuality=1\n", 8, true, "Copy", 0,
+       true},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ResetSaverData();
-    std::filesystem::remove(folder_ / "My Saver.002");
     std::filesystem::remove(folder_ / "config/tavrel/My Saver.002");
-    if (c.besideFile) folder_.Write("My Saver.002", "[Set]\nImageInterval=4\n");
-    if (c.ownFile) folder_.Write("config/tavrel/My Saver.002", "[Set]\nImageInterval=8\n");
+    folder_.Write("My Saver.002", beside);
+    if (c.own != nullptr) folder_.Write("config/tavrel/My Saver.002", c.own);
     LoadProgram("My Saver");
     EXPECT_EQ(Settings().ImageInterval, c.interval);
-    EXPECT_EQ(Folders().SettingsFileName,
-              c.readsOwn ? folder_ / "config/tavrel/My Saver.002" : folder_ / "My Saver.002");
+    EXPECT_EQ(Settings().KeyboardPress, c.keyboardPress);
+    EXPECT_EQ(Settings().ScrName, c.name);
+    EXPECT_EQ(Settings().Position, c.position);
+    EXPECT_EQ(Folders().SettingsFileName, c.readsOwn ? UserSettingsFileFor("My Saver") : folder_ / "My Saver.002");
   }
 }
 
+// The keys a user's own file holds, as the dialog saves them, in their order and sections.
+std::string OnlyTheDialogsKeys(const std::string& text) {
+  const ProfileFile file = ProfileFile::FromText("own", text);
+  std::string keys;
+  for (const char* section : {"Set", "Caption"}) {
+    keys += std::string(keys.empty() ? "[" : " [") + section + "]";
+    for (const std::string& key : file.ReadSectionKeys(section)) keys += " " + key;
+  }
+  return keys;
+}
+constexpr const char* kDialogsKeys =
+    "[Set] ImageSize RandomImage PlayMusic ImageInterval BackgroundColor EffectSpeed2 MouseMove MousePress "
+    "KeyboardPress ShowCursor OnlyEscKeyExit [Caption] ForceHide";
+
 TEST_F(Settings_, ASaverInAFolderTheUserCannotWriteSavesToTheUsersOwnFile) {
   TAVREL_RUN_AS_PLAIN_USER();
-  const std::string beside = "; made by the builder\n[Set]\nImageInterval=4\nBuildName=x\n[Pictures]\na.jpg=1\n";
+  const std::string beside = "; made by the builder\n[Set]\nImageInterval=4\nScrName=First\n[Pictures]\na.jpg=1\n";
   Load(beside);
   std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   struct Restore {
@@ -391,18 +507,23 @@ TEST_F(Settings_, ASaverInAFolderTheUserCannotWriteSavesToTheUsersOwnFile) {
   EXPECT_EQ(SettingsText(), beside);  // the file beside the program is left as it was
   EXPECT_NE(elsewhere.find(own), std::string::npos) << elsewhere;
   EXPECT_NE(elsewhere.find("the folder " + folder_.Path() + " cannot be written"), std::string::npos) << elsewhere;
+  // The user's file holds the dialog's keys alone: the rest keeps coming from the saver.
   const std::string saved = ReadWholeFile(own);
-  for (const char* line : {"; made by the builder\n", "BuildName=x\n", "[Pictures]\na.jpg=1\n", "ImageInterval=12\n"}) {
-    EXPECT_NE(saved.find(line), std::string::npos) << line << " missing from\n" << saved;
-  }
-  EXPECT_EQ(Folders().SettingsFileName, own);
-  // The next start reads the user's file; its next save goes there again.
+  EXPECT_EQ(OnlyTheDialogsKeys(saved), kDialogsKeys) << saved;
+  EXPECT_NE(saved.find("ImageInterval=12\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(Folders().SettingsFileName, folder_ / "tavrel.002");
+  // The saver installed again, with another name: the next start takes the new name and the
+  // user's interval; its next save goes to the user's file again.
+  std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_all);
+  folder_.Write("tavrel.002", "[Set]\nImageInterval=4\nScrName=Second\n");
+  std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   ResetSaverData();
   LoadProgram();
   EXPECT_EQ(Settings().ImageInterval, 12);
+  EXPECT_EQ(Settings().ScrName, "Second");
   Settings().ImageInterval = 13;
   ASSERT_TRUE(SaveSettings(&why)) << why;
-  EXPECT_NE(ReadWholeFile(own).find("ImageInterval=13\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(own).find("ImageInterval=13\r\n"), std::string::npos);
 
   // Neither folder can be written: the save fails and says where.
   test::ScopedEnv locked(test::kUserConfigVariable, folder_ / "config");
@@ -410,6 +531,30 @@ TEST_F(Settings_, ASaverInAFolderTheUserCannotWriteSavesToTheUsersOwnFile) {
   LoadProgram();
   EXPECT_FALSE(SaveSettings(&why));
   EXPECT_NE(why.find(folder_ / "config/tavrel"), std::string::npos) << why;
+}
+
+// A whole copy of the settings file that an older version put in the user's folder is read as
+// before; its next save keeps only the dialog's keys, and from then on the file beside the
+// program gives the rest, written there or not.
+TEST_F(Settings_, AnOlderWholeCopyOfTheUsersFileIsTrimmedAtItsNextSave) {
+  Load("[Set]\nImageInterval=4\nScrName=Installed\n[Pictures]\nnew.jpg=1\n");
+  const std::string own = folder_.Write(
+      "config/tavrel/tavrel.002", "[Set]\nImageInterval=8\nScrName=Copied\nFlashQuality=1\n[Pictures]\nold.jpg=1\n");
+  ResetSaverData();
+  LoadProgram();
+  EXPECT_EQ(Settings().ScrName, "Copied");
+  EXPECT_EQ(Folders().SettingsFileName, UserSettingsFileFor("tavrel"));
+  Settings().ImageInterval = 9;
+  std::string why;
+  ASSERT_TRUE(SaveSettings(&why)) << why;
+  EXPECT_EQ(OnlyTheDialogsKeys(ReadWholeFile(own)), kDialogsKeys) << ReadWholeFile(own);
+  EXPECT_EQ(ReadWholeFile(own).find("old.jpg"), std::string::npos);
+  EXPECT_EQ(SettingsText(), "[Set]\nImageInterval=4\nScrName=Installed\n[Pictures]\nnew.jpg=1\n");
+  EXPECT_EQ(Folders().SettingsFileName, folder_ / "tavrel.002");
+  ResetSaverData();
+  LoadProgram();
+  EXPECT_EQ(Settings().ImageInterval, 9);
+  EXPECT_EQ(Settings().ScrName, "Installed");
 }
 
 TEST_F(Settings_, SaveKeepsWhatAnotherProgramWroteSinceTheStart) {

@@ -10,6 +10,7 @@
 #include "backends/win32/Win32ColourBox.h"
 #include "backends/win32/Win32ConfigFormLayout.h"
 #include "backends/win32/Win32DialogText.h"
+#include "backends/win32/Win32Window.h"
 #include "platform/os/win32/WideText.h"
 #include "screens/ImageConfigForm.h"
 #include "screens/ImageConfigFormColours.h"
@@ -91,6 +92,9 @@ LRESULT CALLBACK Win32ConfigFormView::PageProcedure(HWND page, UINT message, WPA
 INT_PTR Win32ConfigFormView::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      // The program's icon in the title bar and the task switcher.
+      SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(false)));
+      SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(true)));
       BuildForm();
       if (presenter_) presenter_->FormShow();
       PlaceForm();

@@ -90,9 +90,14 @@ bool CheckSaverPassword(std::int32_t window) {
 
 bool RunFullscreenShowWin32() {
   const RECT screen = ShowScreenBounds();
+  // The show has no task-bar entry because a hidden window of its own owns it: the system lists
+  // no owned window there. A tool window (WS_EX_TOOLWINDOW) would be left off the task bar too,
+  // but window managers never give it the keyboard, and then no key could end the show.
+  auto owner = Win32Window::Create(0, WS_POPUP, L"", RECT{0, 0, 0, 0}, nullptr);
+  if (!owner) return false;
   auto window = Win32Window::Create(
-      WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP,
-      std::wstring(TFullscreenForm::kCaption.begin(), TFullscreenForm::kCaption.end()).c_str(), screen, nullptr);
+      WS_EX_TOPMOST, WS_POPUP, std::wstring(TFullscreenForm::kCaption.begin(), TFullscreenForm::kCaption.end()).c_str(),
+      screen, owner->Handle());
   if (!window) return false;
 
   Win32EventSource events;
@@ -108,42 +113,63 @@ bool RunFullscreenShowWin32() {
       TFullscreenForm form(host, app);
       form.SaverPasswordCheck = &CheckSaverPassword;
       // Every input message of the thread reaches the form's filter before it is dispatched.
+      // System commands and close requests may be sent as well as posted: the window takes
+      // them below, either way.
       events.SetFilter([&form](const MSG& message) {
         const auto input = FormMessageOf(message.message, message.wParam);
-        if (!input || message.message == WM_SYSCOMMAND) return false;
+        if (!input || message.message == WM_SYSCOMMAND || message.message == WM_CLOSE) return false;
         bool handled = false;
         form.ApplicationEventsMessage(*input, handled);
         return handled;
       });
-      // System commands are sent to the window, not posted: the filter sees them here.
-      window->OnMessage = [&form](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-        if (message == WM_SYSCOMMAND) {
-          bool handled = false;
-          form.ApplicationEventsMessage(*FormMessageOf(message, wParam), handled);
-          result = 0;
-          return handled;
+      // The hidden owner takes the same: a program that closes every window of the process
+      // (as the system's task kill does) must not end the show through it.
+      const auto onMessage = [&form](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+        result = 0;
+        switch (message) {
+          case WM_SYSCOMMAND:
+          case WM_CLOSE: {
+            // A close request (the system menu's close, Alt+F4, a window manager's close, another
+            // program's WM_CLOSE) ends the show only as the exit rules and the password allow.
+            bool handled = false;
+            form.ApplicationEventsMessage(*FormMessageOf(message, wParam), handled);
+            return handled;
+          }
+          case WM_SYSKEYDOWN:
+            // Alt+F4 went through the exit rules as the key it is: the system's default would
+            // turn it into a close request and ask for the password a second time.
+            return wParam == VK_F4;
+          case WM_QUERYENDSESSION:
+            result = TRUE;  // the show never holds up the end of the session
+            return true;
+          case WM_ENDSESSION:
+            // The system's own end is no request: the show ends without asking.
+            if (wParam) form.Close();
+            return true;
+          default:
+            return false;
         }
-        if (message == WM_CLOSE) {
-          form.Close();
-          return true;
-        }
-        return false;
       };
+      window->OnMessage = onMessage;
+      owner->OnMessage = onMessage;
       window->OnDestroyed = [&form] { form.Close(); };
       // Music other than MP3 (and MP3 with MediaPlayerMp3) plays through the system's MCI.
       UseMciMediaControl();
       SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, TRUE, nullptr, 0);
       ShowWindow(window->Handle(), SW_SHOW);
       SetForegroundWindow(window->Handle());
+      SetFocus(window->Handle());
       form.FormShow();
       app.Run();
       SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, FALSE, nullptr, 0);
       events.SetFilter({});
       window->OnMessage = {};
+      owner->OnMessage = {};
       window->OnDestroyed = {};
     }
     SetTopmostHandler({});
     window.reset();
+    owner.reset();
     FreeMusicPlayers();
   }
   return true;

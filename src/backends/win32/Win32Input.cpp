@@ -26,6 +26,7 @@ constexpr MessageRow kMessages[] = {
     {WM_MOUSEWHEEL, FormMessageKind::Wheel, Carries::Nothing},
     {WM_MOUSEHWHEEL, FormMessageKind::Wheel, Carries::Nothing},
     {WM_SYSCOMMAND, FormMessageKind::SystemCommand, Carries::Command},
+    {WM_CLOSE, FormMessageKind::CloseRequest, Carries::Nothing},
 };
 
 }  // namespace
@@ -38,6 +39,9 @@ std::optional<FormMessage> FormMessageOf(UINT message, WPARAM wParam) {
     if (row.carries == Carries::VirtualKey) form.VirtualKey = static_cast<std::int32_t>(wParam);
     // The low four bits of a system command are the system's own.
     if (row.carries == Carries::Command) form.Command = static_cast<std::int32_t>(wParam & 0xFFF0);
+    // The system menu's close, and Alt+F4 as the system turns it into a command: a close request.
+    if (form.Kind == FormMessageKind::SystemCommand && form.Command == SC_CLOSE)
+      form.Kind = FormMessageKind::CloseRequest;
     return form;
   }
   return std::nullopt;

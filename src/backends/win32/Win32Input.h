@@ -10,7 +10,8 @@
 
 namespace tavrel {
 
-// The form message for an input or system-command message; nothing for other messages.
+// The form message for an input, system-command or close message; nothing for other messages.
+// WM_CLOSE and the system command SC_CLOSE are close requests.
 std::optional<FormMessage> FormMessageOf(UINT message, WPARAM wParam);
 
 }  // namespace tavrel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "backends/win32/Win32Resources.h"
+
 namespace tavrel {
 namespace {
 
@@ -11,6 +13,16 @@ constexpr wchar_t kClassName[] = L"TavrelShowWindow";
 // cheaper than many small ones.
 constexpr std::size_t kMaxPaintRects = 32;
 
+}  // namespace
+
+HICON ProgramIcon(bool titleBar) {
+  const int side = GetSystemMetrics(titleBar ? SM_CXSMICON : SM_CXICON);
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TAVREL_ICON), IMAGE_ICON, side, side,
+                                       LR_DEFAULTCOLOR | LR_SHARED));
+}
+
+namespace {
+
 bool RegisterOnce() {
   static const bool registered = [] {
     WNDCLASSEXW windowClass{};
@@ -18,6 +30,9 @@ bool RegisterOnce() {
     windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window once it knows its object
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The program's icon, for the task switcher (none where the program has no resources).
+    windowClass.hIcon = ProgramIcon(false);
+    windowClass.hIconSm = ProgramIcon(true);
     windowClass.hbrBackground = nullptr;  // nothing is erased before a paint
     windowClass.lpszClassName = kClassName;
     return RegisterClassExW(&windowClass) != 0;

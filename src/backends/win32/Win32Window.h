@@ -21,6 +21,10 @@
 
 namespace tavrel {
 
+// The program's icon (resource TAVREL_ICON) in the size of a title bar (`titleBar`) or of the task
+// switcher; null where the program has none. Shared: never destroyed.
+HICON ProgramIcon(bool titleBar);
+
 class Win32Window final : public Window {
  public:
   // Registers the window class once and makes the window (hidden unless `style` has WS_VISIBLE).

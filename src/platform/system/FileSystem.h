@@ -38,6 +38,14 @@ std::vector<std::string> ListFolderFolders(const std::string& folder);
 // The full path of the running program; empty when it cannot be read.
 std::string RunningProgramPath();
 
+// `path` under the names the user gave its folders and file. Windows starts a screen saver on
+// the idle timeout by its short 8.3 name (MY_S~4ZN.SCR for My Saver.scr), and any folder may be
+// written short too: each short component becomes its long name, extension kept. Where the long
+// names cannot be read (a folder the user may not list), a file name holding "~" becomes the
+// shell's display name of the file, which leaves the extension out when the user's settings hide
+// it. Unchanged where the system has no short names (POSIX) or nothing better is known.
+std::string LongPathOf(const std::string& path);
+
 // The user's configuration folder, without a trailing separator: $XDG_CONFIG_HOME, or ~/.config,
 // on POSIX; %APPDATA%, or the roaming application-data known folder, on Windows. Empty when the
 // system names none.
@@ -52,6 +60,11 @@ std::string UserPicturesFolder();
 // last XDG_PICTURES_DIR line, "$HOME/..." or an absolute path, quotes and backslash escapes
 // undone; empty when it names none, or names the home folder itself (which turns it off).
 std::string PicturesFolderOfUserDirs(const std::string& text, const std::string& home);
+// The system-wide folders where an installed builder keeps its shared files (read-me, samples,
+// backgrounds), in the order a saver without a registry entry for it looks at them:
+// /usr/share/tavrel-pro/ and /usr/share/tavrel/ on POSIX. None on Windows: a builder puts its
+// files beside the saver there, so the saver's own folder serves.
+std::vector<std::string> SharedDataFolders();
 
 // True when this process may create files in `folder` (which must exist).
 bool FolderWritable(const std::string& folder);

@@ -32,9 +32,29 @@ TEST(ReadWholeFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
   ASSERT_EQ(mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
   EXPECT_EQ(ReadWholeFile(folder / "pipe.jpg").Error, "not a regular file");
 #endif
-  const WholeFile missing = ReadWholeFile(folder / "missing.jpg");
-  EXPECT_NE(missing.Error, "");
-  EXPECT_TRUE(missing.Bytes.empty());
+}
+
+// Only what is not there at all reads as missing: a save may then make the file, while whatever
+// else stands at the name must not be written over.
+TEST(ReadWholeFile, SaysWhenNothingIsThere) {
+  test::TestFolder folder;
+  folder.MakeFolder("folder");
+  struct Case {
+    std::string name;
+    bool missing;
+  };
+  const Case cases[] = {
+      {"missing.002", true},             // a name that names nothing
+      {"no-folder/missing.002", true},   // a folder on the way that is not there
+      {"no-folder\\missing.002", true},  // the same, written the Windows way
+      {"folder", false},                 // a folder is there: not a regular file, but not missing
+  };
+  for (const Case& c : cases) {
+    const WholeFile read = ReadWholeFile(folder / c.name);
+    EXPECT_NE(read.Error, "") << c.name;
+    EXPECT_TRUE(read.Bytes.empty()) << c.name;
+    EXPECT_EQ(read.Missing, c.missing) << c.name << ": " << read.Error;
+  }
 }
 
 TEST(ReadWholeFile, RefusesAFileLargerThanTheLimit) {

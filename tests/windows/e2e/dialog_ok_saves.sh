@@ -4,7 +4,7 @@
 # original in exactly those three lines. A second file that lacks most keys keeps all of its
 # lines, in order, and gains the missing keys at the end of their sections. The keyboard only:
 # Tab, the arrows on the page control, Space on a check box, Enter for the default button and
-# Alt+O for OK.
+# Alt+O for OK. Where there is no settings file yet, OK makes one.
 source "$(dirname "$0")/common.sh"
 source "$HERE/../../e2e/shared/settings_saves.sh"
 saver_setup
@@ -26,4 +26,13 @@ start_dialog /c
 press alt+o
 ends_within 20
 expect_sparse_kept "$WORK/original.002" "$SAVER/Holiday.002"
+
+# No settings file yet: OK makes one, as on Linux, holding every key it saves.
+rm "$SAVER/Holiday.002"
+start_dialog /c
+press alt+o
+ends_within 20
+[[ -f $SAVER/Holiday.002 ]] || fail "OK made no settings file where there was none"
+grep -q $'^ImageInterval=3\r$' "$SAVER/Holiday.002" || fail "the first settings file lacks ImageInterval=3: $(cat "$SAVER/Holiday.002")"
+grep -q $'^SplashImage=\r$' "$SAVER/Holiday.002" || fail "the first settings file lacks the last key it saves: $(cat "$SAVER/Holiday.002")"
 echo "PASS windows dialog_ok_saves"

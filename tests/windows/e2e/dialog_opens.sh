@@ -1,7 +1,7 @@
 #!/bin/bash
 # The settings dialog opens for /c, for no argument and for a switch that carries its window on
 # the same argument; it is the program's only window, its client area is 438 x 334 pixels with
-# the title band's outline, and Esc ends the program with it. The picture of the dialog is kept
+# the title band's outline, it has the program's icon, and Esc ends the program with it. The picture of the dialog is kept
 # as windows_dialog.png among the test artifacts.
 source "$(dirname "$0")/common.sh"
 ARTIFACTS=${TAVREL_E2E_ARTIFACTS:-$BIN/../e2e-artifacts}
@@ -38,6 +38,19 @@ for args in "/c" "" "-C" "/c:1234" "/p:1234" "/a"; do
   eventually 20 title_band_drawn || fail "'$args': the title band's outline was not drawn"
 
   if [[ $args == "/c" ]]; then
+    # The program's icon is the dialog's, in its title bar and in the window manager's task list:
+    # the window's 32x32 icon has the program icon's colour (the sun's) at (10, 10).
+    want=$(convert "$HERE/../../../src/backends/win32/tavrel.ico[2]" -format '%[fx:int(255*p{10,10}.r)],%[fx:int(255*p{10,10}.g)],%[fx:int(255*p{10,10}.b)]' info:)
+    got=$(xprop -id "$WIN" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | tr -d ',' | awk '
+      { for (i = 3; i <= NF; i++) v[n++] = $i }
+      END { at = 0
+            while (at + 1 < n) { w = v[at]; h = v[at + 1]
+              if (w == 32 && h == 32) { p = v[at + 2 + 10 * 32 + 10]
+                printf "%d,%d,%d", int(p / 65536) % 256, int(p / 256) % 256, p % 256; exit }
+              at += 2 + w * h } }')
+    awk -v got="$got" -v want="$want" 'BEGIN { if (split(got, g, ",") != 3) exit 1; split(want, w, ",")
+      for (i = 1; i <= 3; i++) { d = g[i] - w[i]; if (d < -8 || d > 8) exit 1 } }' ||
+      fail "the dialog's icon is not the program's: $got at (10, 10), not $want"
     # The dialog with its frame, as the user sees it.
     eval "$(xwininfo -id "$WIN" | awk '/Absolute upper-left X:/ {print "X=" $4} /Absolute upper-left Y:/ {print "Y=" $4}')"
     read -r left right top bottom < <(xprop -id "$WIN" _NET_FRAME_EXTENTS 2>/dev/null | tr -d ',' | awk '/=/ {print $3, $4, $5, $6}')

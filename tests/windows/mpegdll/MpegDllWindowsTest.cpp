@@ -176,6 +176,28 @@ TEST_F(MpegDllWindows, DamagedStreamsPlayWhatTheyCanAndEnd) {
   }
 }
 
+// The fixture shared with the Linux library's test: the 0.2 s tone with the middle third of its
+// bytes (from byte 1392 on) overwritten. Cut where the damage begins, the file gives the music
+// before the damage; whole, it also gives at least two of the three frames after it.
+TEST_F(MpegDllWindows, AFileDamagedInTheMiddlePlaysOnPastTheDamage) {
+  std::ifstream in(Fixture("tone-44100-stereo-damaged.mp3"), std::ios::binary);
+  const std::string damaged{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto decode = [&](const std::string& mp3) {
+    EXPECT_EQ(lib.OpenFile(mp3), ErrorNone);
+    const std::string pcm = folder / "out.pcm";
+    lib.SetOutputDevice(DevicePcmFile, pcm.c_str());
+    std::uint8_t ended = 0;
+    EXPECT_EQ(lib.Play(0, 0, &ended), 0);
+    EXPECT_TRUE(WaitForEnd(ended));
+    lib.Close();
+    return FileSize(pcm);
+  };
+  const std::size_t beforeTheDamage = decode(folder.Write("cut.mp3", damaged.substr(0, 1392)));
+  const std::size_t whole = decode(Fixture("tone-44100-stereo-damaged.mp3"));
+  EXPECT_GE(whole, beforeTheDamage + 2 * 1152 * 4) << beforeTheDamage;
+  EXPECT_LE(whole, 8820u * 4);
+}
+
 TEST_F(MpegDllWindows, BadInputAndMissingOutputReportTheirCodes) {
   const std::string text = folder.Write("notes.mp3", std::string(4000, 'x'));
   const std::string empty = folder.Write("empty.mp3", "");

@@ -89,6 +89,11 @@ std::string RunningProgramPath() {
   return path;
 }
 
+std::vector<std::string> SharedDataFolders() { return {"/usr/share/tavrel-pro/", "/usr/share/tavrel/"}; }
+
+// POSIX file systems have no short names: every path is already the one the user gave.
+std::string LongPathOf(const std::string& path) { return path; }
+
 std::string UserConfigFolder() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
     std::string folder = xdg;

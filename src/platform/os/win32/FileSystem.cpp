@@ -1,11 +1,13 @@
 // Existence tests, folder listing and the well-known folders on Windows: file attributes,
-// FindFirstFileW, GetModuleFileNameW and the user's roaming application-data folder. Names cross
+// FindFirstFileW, GetModuleFileNameW, long names of short ones (GetLongPathNameW, the shell's
+// display name) and the user's roaming application-data folder. Names cross
 // the edge as UTF-16 (WideText.h), so folders named in any script work.
 #include "platform/system/FileSystem.h"
 
 #include <windows.h>
 
 #include <knownfolders.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <cctype>
@@ -134,6 +136,33 @@ std::string RunningProgramPath() {
     if (path.size() >= 32768) return {};
     path.resize(path.size() * 2);
   }
+}
+
+// No folder of the system's holds a builder's files: without its registry key, a saver's own
+// folder is the install folder.
+std::vector<std::string> SharedDataFolders() { return {}; }
+
+std::string LongPathOf(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return path;
+  const std::wstring wide = WidePath(path);
+  std::wstring longPath(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetLongPathNameW(wide.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
+    if (length == 0) break;
+    if (length < longPath.size()) {
+      longPath.resize(length);
+      return Utf8(longPath);
+    }
+    longPath.resize(length);
+  }
+  // The long names could not be read: the shell may still know the file's display name.
+  const std::size_t mark = path.find_last_of("\\/");
+  const std::string name = path.substr(mark == std::string::npos ? 0 : mark + 1);
+  if (name.find('~') == std::string::npos) return path;
+  SHFILEINFOW info{};
+  if (!SHGetFileInfoW(wide.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) || info.szDisplayName[0] == L'\0')
+    return path;
+  return path.substr(0, mark == std::string::npos ? 0 : mark + 1) + Utf8(info.szDisplayName);
 }
 
 std::string UserConfigFolder() {

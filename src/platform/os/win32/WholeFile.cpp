@@ -41,7 +41,11 @@ WholeFile ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       return Refused("not a regular file");
     }
-    return Refused(win32::ErrorText(error));
+    WholeFile refused = Refused(win32::ErrorText(error));
+    // A missing folder on the way leaves the file as missing as a missing name does (ENOENT on
+    // POSIX covers both): a first save then makes the file instead of refusing to.
+    refused.Missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return refused;
   }
   // Pipes, consoles and devices named like a file are not read.
   if (GetFileType(file.get()) != FILE_TYPE_DISK) return Refused("not a regular file");
