@@ -253,7 +253,8 @@ std::vector<BudgetCase> Cases() {
          return After(f, {'I', 'D', 'A', 'T'}, 4);
        },
        true},
-      {"PNG with transparency", [](std::int32_t w, std::int32_t h) { return SolidPng(w, h, true); }, png, 3 + 4,
+      // Its rows are blended one at a time into the picture: no whole 32-bit copy.
+      {"PNG with transparency", [](std::int32_t w, std::int32_t h) { return SolidPng(w, h, true); }, png, 3,
        [](const Bytes& f) {
          return After(f, {'I', 'D', 'A', 'T'}, 4);
        },

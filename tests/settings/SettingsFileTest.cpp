@@ -751,7 +751,7 @@ TEST_F(Settings_, SaveNeverWritesOverASettingsFileItCannotRead) {
     std::filesystem::remove(folder_ / "config/tavrel/tavrel.002");
     const std::string file = own ? folder_.Write("config/tavrel/tavrel.002", text) : folder_.Write("tavrel.002", text);
     LoadProgram();
-    ASSERT_EQ(Folders().SettingsFileName, file);
+    ASSERT_EQ(own ? Folders().UserSettingsFileName : Folders().SettingsFileName, file);
     ASSERT_EQ(chmod(file.c_str(), 0200), 0);  // written by the user, unreadable since
     Settings().ImageInterval = 9;
     std::string why;
@@ -779,13 +779,14 @@ TEST_F(Settings_, ReadOnlySettingsFileIsNotReplaced) {
   struct stat info {};
   ASSERT_EQ(stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0444u);
+  // The user's own file holds the dialog's choice; the rest keeps coming from the file beside.
   const std::string saved = ReadWholeFile(own);
-  for (const char* line : {"; made by the builder\n", "[Pictures]\na.jpg=1\n", "ImageInterval=12\n"}) {
-    EXPECT_NE(saved.find(line), std::string::npos) << line << " missing from\n" << saved;
-  }
+  EXPECT_NE(saved.find("ImageInterval=12\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("a.jpg"), std::string::npos) << saved;
   EXPECT_NE(elsewhere.find(own), std::string::npos) << elsewhere;
   EXPECT_NE(elsewhere.find(file + " is read-only"), std::string::npos) << elsewhere;
-  EXPECT_EQ(Folders().SettingsFileName, own);
+  EXPECT_EQ(Folders().SettingsFileName, file);
+  EXPECT_EQ(Settings().ImageInterval, 12);
 
   // The user's own file, made read-only too, has nowhere else to go.
   ASSERT_EQ(chmod(own.c_str(), 0444), 0);

@@ -91,6 +91,7 @@ TEST_F(Program, SecondCopyEndsAtOnceWithoutAWord) {
 // runtime folder: the lock still keeps a second show from starting.
 TEST_F(Program, SecondCopyEndsAtOnceWithTheCacheFolderALink) {
   test::ScopedEnv display("DISPLAY", ":987");
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", "tavrel-test-no-compositor");
   const std::string real = folder_.MakeFolder("disk/cache");
   std::filesystem::permissions(real, std::filesystem::perms::owner_all);
   folder_.MakeFolder("home");

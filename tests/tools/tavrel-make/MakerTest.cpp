@@ -282,10 +282,11 @@ TEST_F(Maker, UpdatesItsOwnFolderWithNewFilesKeepingTheUsersLines) {
 }
 
 // The saver made is loaded back as it loads itself: when another settings file would take over
-// (the user's own copy of that saver's settings), the lists differ and tavrel-make says so.
+// (a whole copy of that saver's settings an older version left in the user's own folder), the
+// lists differ and tavrel-make says so.
 TEST_F(Maker, FailsWhenTheSaverWouldReadOtherPictures) {
   Fixture("jpeg-quadrants.jpg", "p.jpg");
-  folder_.Write("config/tavrel/s.002", "[Pictures]\n");
+  folder_.Write("config/tavrel/s.002", "[Set]\nScrName=older\n[Pictures]\n");
   const ToolRun run = Make("--name s --out " + Q(folder_ / "out") + " " + Q(folder_ / "p.jpg"));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("the saver reads 0 pictures from " + (folder_ / "config/tavrel/s.002")), std::string::npos)
