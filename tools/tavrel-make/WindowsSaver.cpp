@@ -106,7 +106,10 @@ std::string SampleFiles(const InstallerFacts& facts) {
 
 std::string RemoveSampleFiles(const InstallerFacts& facts, const std::string& folder) {
   std::string lines;
-  for (const std::string& file : facts.sampleFiles) lines += "    Delete " + Nsis(folder + "\\" + file) + "\n";
+  for (const std::string& file : facts.sampleFiles) {
+    const std::string quoted = Nsis(file);
+    lines += "    Delete \"" + folder + "\\" + quoted.substr(1, quoted.size() - 2) + "\"\n";
+  }
   return lines;
 }
 
@@ -293,10 +296,10 @@ SectionEnd
 
 Function un.onInit
   SetRegView 64
-  ; The uninstaller sits in the folder it installed; the all-users key names that folder.
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ; The uninstaller sits in the folder it installed: for one user the saver is there too, for all
+  ; users it is in the system folder.
   StrCpy $AllUsers 0
-  ${If} $0 == $INSTDIR
+  ${IfNot} ${FileExists} "$INSTDIR\@NAME@.scr"
     StrCpy $AllUsers 1
     UserInfo::GetAccountType
     Pop $0
