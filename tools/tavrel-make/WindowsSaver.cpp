@@ -358,7 +358,8 @@ SectionEnd
 
 // mpegdll.dll in the system folder may serve several savers: Windows counts its users in
 // SharedDLLs, and the last saver removed takes it away.
-constexpr const char* kLibraryAll = R"NSIS(    ReadRegDWORD $0 HKLM "Software\Microsoft\Windows\CurrentVersion\SharedDLLs" "$SYSDIR\mpegdll.dll"
+constexpr const char* kLibraryAll =
+    R"NSIS(    ReadRegDWORD $0 HKLM "Software\Microsoft\Windows\CurrentVersion\SharedDLLs" "$SYSDIR\mpegdll.dll"
     ${If} $0 == ""
       StrCpy $0 0
     ${EndIf}
@@ -367,7 +368,8 @@ constexpr const char* kLibraryAll = R"NSIS(    ReadRegDWORD $0 HKLM "Software\Mi
     File "/oname=mpegdll.dll" @DLL@
 )NSIS";
 
-constexpr const char* kUnLibraryAll = R"NSIS(    ReadRegDWORD $0 HKLM "Software\Microsoft\Windows\CurrentVersion\SharedDLLs" "$SYSDIR\mpegdll.dll"
+constexpr const char* kUnLibraryAll =
+    R"NSIS(    ReadRegDWORD $0 HKLM "Software\Microsoft\Windows\CurrentVersion\SharedDLLs" "$SYSDIR\mpegdll.dll"
     IntOp $0 $0 - 1
     ${If} $0 > 0
       WriteRegDWORD HKLM "Software\Microsoft\Windows\CurrentVersion\SharedDLLs" "$SYSDIR\mpegdll.dll" $0
@@ -415,8 +417,9 @@ std::string InstallerScript(const InstallerFacts& facts, const fs::path& outFile
   const std::string dll = facts.library ? Replace(kLibraryAll, "@DLL@", Source(facts.folder, "mpegdll.dll")) : "";
   script = Replace(script, "@LIBRARY_ALL@", dll);
   script = Replace(script, "@UNLIBRARY_ALL@", facts.library ? kUnLibraryAll : "");
-  script = Replace(script, "@LIBRARY_ONE@",
-                   facts.library ? "    File \"/oname=mpegdll.dll\" " + Source(facts.folder, "mpegdll.dll") + "\n" : "");
+  script =
+      Replace(script, "@LIBRARY_ONE@",
+              facts.library ? "    File \"/oname=mpegdll.dll\" " + Source(facts.folder, "mpegdll.dll") + "\n" : "");
   script = Replace(script, "@UNLIBRARY_ONE@", facts.library ? "    Delete \"$INSTDIR\\mpegdll.dll\"\n" : "");
   script = Replace(script, "@SAMPLES@", SampleFiles(facts));
   script = Replace(script, "@UNSAMPLES_ALL@", RemoveSampleFiles(facts, "$INSTDIR\\sample"));

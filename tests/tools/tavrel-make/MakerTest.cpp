@@ -388,9 +388,9 @@ TEST_F(Maker, MakesAWindowsSaverWithItsPicturesCopiedInUnderNamesWindowsTakes) {
     const char* from;
     const char* as;
   };
-  const Copied copies[] = {{"P/1/Фото.png", "Фото.png"},         {"P/2/ФОТО.PNG", "ФОТО (2).PNG"},
-                           {"P/3/a?b.png", "a_b.png"},           {"P/4/con.png", "_con.png"},
-                           {"P/5/x=y.png", "x=y.png"},           {"P/6/Отпуск.scr.png", "Отпуск.scr.png"},
+  const Copied copies[] = {{"P/1/Фото.png", "Фото.png"}, {"P/2/ФОТО.PNG", "ФОТО (2).PNG"},
+                           {"P/3/a?b.png", "a_b.png"},   {"P/4/con.png", "_con.png"},
+                           {"P/5/x=y.png", "x=y.png"},   {"P/6/Отпуск.scr.png", "Отпуск.scr.png"},
                            {"song.wav", "song.wav"}};
   for (const Copied& copy : copies) {
     EXPECT_EQ(Read(out + "/" + copy.as), Read(folder_ / copy.from)) << copy.as;
