@@ -10,7 +10,8 @@
 #     picture named in Chinese: everything under %LOCALAPPDATA%\Programs\Tavrel\NAME\, listed
 #     under HKCU, nothing in HKLM, and it shows its picture when started as SCRNSAVE.EXE names it.
 # Each uninstaller (/S) leaves no file and no key of ours and gives back the screen saver chosen
-# before: a named one in the first case, none at all in the second.
+# before: a named one in the first case, none at all in the second; a saver chosen after the
+# install stays.
 source "$(dirname "$0")/common.sh"
 MAKE=${TAVREL_MAKE:-$(cd "$BIN/../.." && pwd)/build/bin/tavrel-make}
 [[ -x $MAKE ]] || fail "no tavrel-make at $MAKE (set TAVREL_MAKE, or build the target tavrel-make in build/)"
@@ -148,4 +149,12 @@ uninstall "$UNINSTALL_ONE"
 ! has_key "$UNINSTALL_ONE" || fail "the uninstaller left its Apps & features entry"
 [[ -z $(reg_value "$DESKTOP" SCRNSAVE.EXE) ]] ||
   fail "no saver was chosen before, yet SCRNSAVE.EXE is $(reg_value "$DESKTOP" SCRNSAVE.EXE)"
+
+# A saver chosen after the install stays chosen when the uninstaller runs.
+wine "$(windows_path "$WORK/made-#0000ff")\\$ONE-setup.exe" /S /CURRENTUSER /SETCURRENT >>"$WORK/setup.log" 2>&1 ||
+  fail "the second current-user install failed"
+wine reg add "$DESKTOP" /v SCRNSAVE.EXE /d 'C:\windows\system32\chosen since.scr' /f >/dev/null 2>&1
+uninstall "$UNINSTALL_ONE"
+[[ $(reg_value "$DESKTOP" SCRNSAVE.EXE) == '"C:\\windows\\system32\\chosen since.scr"' ]] ||
+  fail "the uninstaller changed a saver chosen after the install: $(reg_value "$DESKTOP" SCRNSAVE.EXE)"
 echo "PASS windows installer"
