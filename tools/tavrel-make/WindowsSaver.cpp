@@ -239,6 +239,20 @@ Section "Install"
   SetRegView 64
   ${If} $AllUsers == 1
     SetShellVarContext all
+  ${Else}
+    SetShellVarContext current
+  ${EndIf}
+  ; Installed before: that install is removed first by its own uninstaller, so no file of it is
+  ; left behind and the library is counted once. It gives back the saver chosen before it, which
+  ; this install records again when it is made the current saver.
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\uninstall.exe"
+    ExecWait '"$0\uninstall.exe" /S _?=$0'
+    Delete "$0\uninstall.exe"
+    RMDir "$0"
+  ${EndIf}
+  ${If} $AllUsers == 1
     StrCpy $INSTDIR "$APPDATA\Tavrel\@NAME@"
     StrCpy $Program "$SYSDIR\@NAME@.scr"
     SetOutPath "$SYSDIR"

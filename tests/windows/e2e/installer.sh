@@ -11,7 +11,7 @@
 #     under HKCU, nothing in HKLM, and it shows its picture when started as SCRNSAVE.EXE names it.
 # Each uninstaller (/S) leaves no file and no key of ours and gives back the screen saver chosen
 # before: a named one in the first case, none at all in the second; a saver chosen after the
-# install stays.
+# install stays. Installed again over itself with other pictures, nothing of the first stays.
 source "$(dirname "$0")/common.sh"
 MAKE=${TAVREL_MAKE:-$(cd "$BIN/../.." && pwd)/build/bin/tavrel-make}
 [[ -x $MAKE ]] || fail "no tavrel-make at $MAKE (set TAVREL_MAKE, or build the target tavrel-make in build/)"
@@ -150,9 +150,14 @@ uninstall "$UNINSTALL_ONE"
 [[ -z $(reg_value "$DESKTOP" SCRNSAVE.EXE) ]] ||
   fail "no saver was chosen before, yet SCRNSAVE.EXE is $(reg_value "$DESKTOP" SCRNSAVE.EXE)"
 
+# Installed again, with another picture, over the install before: none of that one's files stay.
 # A saver chosen after the install stays chosen when the uninstaller runs.
-wine "$(windows_path "$WORK/made-#0000ff")\\$ONE-setup.exe" /S /CURRENTUSER /SETCURRENT >>"$WORK/setup.log" 2>&1 ||
-  fail "the second current-user install failed"
+make_saver "$ONE" '#00ff00' "green.png"
+for made in '#0000ff' '#00ff00'; do
+  wine "$(windows_path "$WORK/made-$made")\\$ONE-setup.exe" /S /CURRENTUSER /SETCURRENT >>"$WORK/setup.log" 2>&1 ||
+    fail "the current-user install over another failed"
+done
+[[ -f "$OWN/green.png" && ! -e "$OWN/蓝色.png" ]] || fail "installed over, the saver holds $(ls "$OWN" | tr '\n' ' ')"
 wine reg add "$DESKTOP" /v SCRNSAVE.EXE /d 'C:\windows\system32\chosen since.scr' /f >/dev/null 2>&1
 uninstall "$UNINSTALL_ONE"
 [[ $(reg_value "$DESKTOP" SCRNSAVE.EXE) == '"C:\\windows\\system32\\chosen since.scr"' ]] ||
