@@ -143,6 +143,7 @@ Caption "@NAME@ screen saver setup"
 UninstallCaption "@NAME@ screen saver removal"
 OutFile @OUTFILE@
 ShowInstDetails show
+BrandingText "Tavrel"
 ShowUninstDetails show
 InstallDir "$LOCALAPPDATA\Programs\Tavrel\@NAME@"
 
