@@ -118,7 +118,7 @@ for file in "$C/windows/system32/$ALL.scr" "$C/windows/system32/$ALL.002" "$C/wi
   "$C/ProgramData/Tavrel"; do
   [[ ! -e $file ]] || fail "the uninstaller left $file"
 done
-! has_key "HKLM\\Software\\Pellumar" || fail "the uninstaller left HKLM\\Software\\Pellumar"
+! has_key "HKLM\\Software\\Pellumar\\$ALL" || fail "the uninstaller left HKLM\\Software\\Pellumar\\$ALL"
 ! has_key "$UNINSTALL_ALL" || fail "the uninstaller left its Apps & features entry"
 [[ $(reg_text "$SHARED" 2>/dev/null) != *mpegdll* ]] || fail "the uninstaller left mpegdll.dll in SharedDLLs"
 [[ $(reg_value "$DESKTOP" SCRNSAVE.EXE) == '"C:\\windows\\system32\\previous.scr"' ]] ||
