@@ -5,6 +5,9 @@
 //   tavrel-make --user [OPTIONS] PICTURE_OR_FOLDER...                  the installed tavrel's
 //                                                                      settings, for this user
 //   tavrel-make --xscreensaver [--remove] [--name NAME --out DIR]      only the list entry
+//   tavrel-make --windows [--installer] --name NAME --out DIR [OPTIONS] PICTURE_OR_FOLDER...
+//                                                                      a Windows saver, and its
+//                                                                      setup program
 //
 // A saver of its own in DIR is the program copied as NAME, its settings file NAME.002 listing
 // every picture that will show, the music files and the MPEG decoder library libmpegdll.so.
@@ -15,6 +18,8 @@
 // (SaverFolder.h), and the saver made is loaded back as it will load itself: a list that differs
 // from the one written is an error. A bad argument ends the tool with a one-line message and exit
 // code 2; a saver that could not be written, or that would show no picture at all, with exit code 1.
+// A Windows saver (WindowsSaver.h) is made from the Windows build's tavrel.scr, with the pictures
+// and music copied in, and --installer adds NAME-setup.exe, made with makensis.
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,12 +30,14 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Pictures.h"
 #include "SaverFolder.h"
+#include "WindowsSaver.h"
 #include "XscreensaverList.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/ProfileFile.h"
@@ -55,6 +62,9 @@ struct Arguments {
   bool user = false;
   bool xscreensaver = false;
   bool remove = false;
+  bool windows = false;
+  bool installer = false;
+  fs::path windowsProgram;
   std::vector<fs::path> music;
   std::optional<int> interval;
   bool captions = false;
@@ -72,6 +82,7 @@ void PrintUsage(std::ostream& out) {
   out << "usage: tavrel-make --name NAME --out DIR [OPTIONS] PICTURE_OR_FOLDER...\n"
          "       tavrel-make --user [OPTIONS] PICTURE_OR_FOLDER...\n"
          "       tavrel-make --xscreensaver [--remove] [--name NAME --out DIR]\n"
+         "       tavrel-make --windows [--installer] --name NAME --out DIR [OPTIONS] PICTURE_OR_FOLDER...\n"
          "\n"
          "Makes the saver NAME in DIR: the program, NAME.002 listing every picture found (folders\n"
          "are searched to the bottom), the music and libmpegdll.so. Run it with DIR/NAME /s.\n"
@@ -83,6 +94,13 @@ void PrintUsage(std::ostream& out) {
          "                    for this user ($XDG_CONFIG_HOME/tavrel/tavrel.002)\n"
          "  --xscreensaver    also put the saver in xscreensaver's list (~/.xscreensaver); alone,\n"
          "                    the installed tavrel; with --remove, take it out again\n"
+         "  --windows         make a Windows saver instead: NAME.scr, NAME.002, the pictures and music\n"
+         "                    copied in, and mpegdll.dll with music\n"
+         "  --installer       with --windows: also NAME-setup.exe (made with makensis), which\n"
+         "                    installs it for all users (/ALLUSERS) or one (/CURRENTUSER), makes it\n"
+         "                    the current saver when asked (/SETCURRENT) and runs silently with /S\n"
+         "  --windows-program PATH  the Windows build's tavrel.scr (default: beside this tool, or\n"
+         "                    the build tree's build-windows/bin/tavrel.scr)\n"
          "  --music FILE      background music (MP3, WAV, OGG, FLAC); may be given again\n"
          "  --interval S      seconds between pictures, 1 to 1000 (default 3)\n"
          "  --captions        write each picture's file name at the bottom of the screen\n"
@@ -132,6 +150,13 @@ Arguments ReadArguments(int argc, char** argv) {
       a.xscreensaver = true;
     } else if (word == "--remove") {
       a.remove = true;
+    } else if (word == "--windows") {
+      a.windows = true;
+    } else if (word == "--installer") {
+      a.windows = true;
+      a.installer = true;
+    } else if (word == "--windows-program") {
+      a.windowsProgram = value(i);
     } else if (word == "--music") {
       a.music.emplace_back(value(i));
     } else if (word == "--interval") {
@@ -164,6 +189,9 @@ Arguments ReadArguments(int argc, char** argv) {
   const bool listOnly = a.xscreensaver && a.pictures.empty() && !a.user;
   if (a.remove && !a.xscreensaver) throw BadArgument("--remove goes with --xscreensaver");
   if (a.remove && !a.pictures.empty()) throw BadArgument("--remove takes no picture");
+  if (a.windows && (a.user || a.xscreensaver))
+    throw BadArgument("--windows makes a saver for Windows: no --user or --xscreensaver");
+  if (!a.windowsProgram.empty() && !a.windows) throw BadArgument("--windows-program goes with --windows");
   if (a.user && (!a.name.empty() || !a.out.empty()))
     throw BadArgument("--user makes no saver of its own: no --name or --out");
   if (listOnly) {
@@ -174,6 +202,8 @@ Arguments ReadArguments(int argc, char** argv) {
   if (!a.user) {
     if (a.name.empty()) throw BadArgument("--name NAME is missing");
     CheckName(a.name);
+    const std::string problem = a.windows ? WindowsNameProblem(a.name) : std::string();
+    if (!problem.empty()) throw BadArgument("--name '" + a.name + "' cannot name a Windows saver: " + problem);
     if (a.out.empty()) throw BadArgument("--out DIR is missing");
   }
   if (a.pictures.empty()) throw BadArgument("no picture or folder given");
@@ -370,6 +400,120 @@ std::vector<std::pair<fs::path, std::string>> MusicNames(const std::vector<fs::p
   return named;
 }
 
+// Every picture found, judged as the saver's settings `before` fit it, with a line for each:
+// the pictures that will show, in order; none (said so) when no picture will.
+std::vector<std::string> ShownPictures(const Arguments& args, const std::string& before) {
+  Judging judging;
+  judging.screen = args.screen ? *args.screen : LargestScreen();
+  judging.minSide = args.minSide;
+  judging.fitMode =
+      static_cast<std::uint8_t>(ProfileFile::FromText("", before).ReadInteger("Set", "ImageSize", 0) & 0xFF);
+  const std::vector<Row> rows = FindPictures(args.pictures, judging);
+  std::vector<std::string> pictures;
+  for (const Row& row : rows) {
+    std::cout << (row.shows ? "shows    " : "skipped  ") << row.file.string() << "  " << row.what << "\n";
+    if (row.shows) pictures.push_back(row.file.string());
+  }
+  std::cout << pictures.size() << " of " << rows.size() << " files will show on a " << judging.screen.Width << "x"
+            << judging.screen.Height << " screen\n";
+  if (pictures.empty()) std::cerr << "tavrel-make: no picture the saver can show was found; nothing was made\n";
+  return pictures;
+}
+
+// The Windows build's tavrel.scr: the one named, else beside this tool (or in ../lib), else in
+// the build tree this tool was built in (build/bin/ beside build-windows/bin/).
+std::optional<fs::path> WindowsProgram(const Arguments& args) {
+  if (!args.windowsProgram.empty()) {
+    std::error_code error;
+    if (fs::is_regular_file(args.windowsProgram, error)) return fs::absolute(args.windowsProgram);
+    return std::nullopt;
+  }
+  if (auto beside = Beside("tavrel.scr")) return beside;
+  const fs::path built = fs::path(ProgramPath()).parent_path() / ".." / ".." / "build-windows" / "bin" / "tavrel.scr";
+  std::error_code error;
+  if (fs::is_regular_file(built, error)) return built.lexically_normal();
+  return std::nullopt;
+}
+
+// A Windows saver in args.out (WindowsSaver.h), and with --installer its setup program.
+int MakeWindowsSaver(const Arguments& args) {
+  const std::optional<fs::path> program = WindowsProgram(args);
+  if (!program) {
+    std::cerr << "tavrel-make: no Windows saver program "
+              << (args.windowsProgram.empty() ? std::string("(tavrel.scr) beside this tool or in build-windows/bin")
+                                              : args.windowsProgram.string())
+              << "; scripts/build-windows makes it, --windows-program names it\n";
+    return kFailed;
+  }
+  const fs::path library = program->parent_path() / "mpegdll.dll";
+  const std::string scr = args.name + ".scr", settingsName = args.name + ".002", setup = args.name + "-setup.exe";
+  std::set<std::string> taken;
+  for (const std::string& own : {scr, settingsName, setup, std::string("mpegdll.dll"), std::string("uninstall.exe"),
+                                 std::string(SaverFolder::kMarker)}) {
+    taken.insert(WindowsFoldedName(own));
+  }
+  std::optional<SaverFolder> out;
+  std::string before;
+  const auto openOut = [&] {
+    out.emplace(args.out);
+    for (const std::string& name : {scr, settingsName, setup, std::string("mpegdll.dll")}) out->CheckWritable(name);
+  };
+  try {
+    std::error_code error;
+    if (fs::symlink_status(args.out, error).type() != fs::file_type::not_found) {
+      openOut();
+      before = out->ReadOwn(settingsName);
+    }
+  } catch (const Refusal& refusal) {
+    std::cerr << "tavrel-make: " << refusal.what() << "\n";
+    return kFailed;
+  }
+  const std::vector<std::string> shown = ShownPictures(args, before);
+  if (shown.empty()) return kFailed;
+  const std::vector<CopiedFile> pictures = WindowsNames(std::vector<fs::path>(shown.begin(), shown.end()), taken);
+  const std::vector<CopiedFile> music = WindowsNames(args.music, taken);
+  std::error_code error;
+  const bool withLibrary = !music.empty() && fs::is_regular_file(library, error);
+  if (!music.empty() && !withLibrary) {
+    std::cerr << "tavrel-make: mpegdll.dll is not beside " << program->string() << ": MP3 music will stay silent\n";
+  }
+  InstallerFacts facts;
+  facts.name = args.name;
+  facts.library = withLibrary;
+  std::vector<std::string> pictureEntries, musicEntries;
+  try {
+    if (!out) openOut();
+    for (const auto* files : {&pictures, &music}) {
+      for (const CopiedFile& file : *files) out->CheckWritable(file.name);
+    }
+    facts.folder = out->Path();
+    out->CopyIn(scr, *program, 0755);
+    if (withLibrary) out->CopyIn("mpegdll.dll", library, 0644);
+    for (const auto& [files, entries] : {std::pair(&pictures, &pictureEntries), std::pair(&music, &musicEntries)}) {
+      for (const CopiedFile& file : *files) {
+        out->CopyIn(file.name, file.from, 0644);
+        entries->push_back(SampleEntry(file.name));
+        facts.sampleFiles.push_back(file.name);
+      }
+    }
+    out->Write(settingsName, SettingsText(before, args, args.name, pictureEntries, musicEntries), 0644);
+    for (const std::string& name : facts.sampleFiles) facts.bytes += fs::file_size(out->Path() / name);
+    for (const std::string& name : {scr, settingsName}) facts.bytes += fs::file_size(out->Path() / name);
+    if (args.installer) MakeInstaller(facts, *out);
+    out->Finish();
+  } catch (const Refusal& refusal) {
+    std::cerr << "tavrel-make: " << refusal.what() << "\n";
+    return kFailed;
+  } catch (const std::exception& error) {
+    std::cerr << "tavrel-make: " << error.what() << "\n";
+    return kFailed;
+  }
+  std::cout << "made the Windows saver " << (out->Path() / scr).string();
+  if (args.installer) std::cout << " and its setup program " << (out->Path() / setup).string();
+  std::cout << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -386,6 +530,8 @@ int main(int argc, char** argv) {
     std::cerr << "tavrel-make: " << error.what() << " (tavrel-make --help tells more)\n";
     return kBadArgument;
   }
+
+  if (args.windows) return MakeWindowsSaver(args);
 
   const std::optional<fs::path> program = Beside(kInstalledName);
   if (!program) {
@@ -429,23 +575,8 @@ int main(int argc, char** argv) {
     return kFailed;
   }
 
-  Judging judging;
-  judging.screen = args.screen ? *args.screen : LargestScreen();
-  judging.minSide = args.minSide;
-  judging.fitMode =
-      static_cast<std::uint8_t>(ProfileFile::FromText("", before).ReadInteger("Set", "ImageSize", 0) & 0xFF);
-  const std::vector<Row> rows = FindPictures(args.pictures, judging);
-  std::vector<std::string> pictures;
-  for (const Row& row : rows) {
-    std::cout << (row.shows ? "shows    " : "skipped  ") << row.file.string() << "  " << row.what << "\n";
-    if (row.shows) pictures.push_back(row.file.string());
-  }
-  std::cout << pictures.size() << " of " << rows.size() << " files will show on a " << judging.screen.Width << "x"
-            << judging.screen.Height << " screen\n";
-  if (pictures.empty()) {
-    std::cerr << "tavrel-make: no picture the saver can show was found; nothing was made\n";
-    return kFailed;
-  }
+  const std::vector<std::string> pictures = ShownPictures(args, before);
+  if (pictures.empty()) return kFailed;
 
   std::vector<std::string> musicPaths;
   try {

@@ -124,6 +124,12 @@ TEST_F(Maker, ABadArgumentEndsWithOneLineAndCode2) {
       {"--name x" + out + " --music " + Q(folder_ / "none.mp3") + picture, "no such music file"},
       {"--name x" + out + " --fast" + picture, "unknown option --fast"},
       {"--name x" + out + picture + " --music", "--music needs a value"},
+      {"--windows --name " + Q("a?b") + out + picture, "cannot name a Windows saver"},
+      {"--windows --name con" + out + picture, "cannot name a Windows saver"},
+      {"--windows --name " + Q("trailing ") + out + picture, "cannot name a Windows saver"},
+      {"--installer --user" + picture, "--windows makes a saver for Windows"},
+      {"--name x" + out + " --windows-program " + Q(folder_ / "tavrel.scr") + picture,
+       "--windows-program goes with --windows"},
   };
   for (const Case& c : cases) {
     const ToolRun run = Make(c.args);
@@ -353,6 +359,62 @@ TEST_F(Maker, AddsToXscreensaversListAndRemovesKeepingEveryOtherLine) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find(entry), std::string::npos) << run.err;
   EXPECT_EQ(Read(folder_ / "elsewhere"), "keep");
+}
+
+// A Windows saver: the program named by --windows-program copied as NAME.scr, the library beside
+// it with music, every picture and music file copied in under a name Windows accepts and takes
+// for a file of its own (Windows compares letters of every script without case), and NAME.002 in
+// CRLF listing them as "sample\<name>" in the order of the table, "=" written as "**". With
+// --installer, NAME-setup.exe is a Windows program; made again without, it goes.
+TEST_F(Maker, MakesAWindowsSaverWithItsPicturesCopiedInUnderNamesWindowsTakes) {
+  folder_.Write("win/tavrel.scr", "MZ the Windows saver");
+  folder_.Write("win/mpegdll.dll", "MZ the decoder");
+  Fixture("png-rgb.png", "P/1/Фото.png");
+  Fixture("png-rgb.png", "P/2/ФОТО.PNG");
+  Fixture("png-rgb.png", "P/3/a?b.png");
+  Fixture("png-rgb.png", "P/4/con.png");
+  Fixture("png-rgb.png", "P/5/x=y.png");
+  Fixture("png-rgb.png", "P/6/Отпуск.scr.png");
+  folder_.Write("song.wav", "RIFF");
+  const std::string out = folder_ / "out";
+  const std::string common = "--name Отпуск --out " + Q(out) + " --windows-program " + Q(folder_ / "win/tavrel.scr") +
+                             " --music " + Q(folder_ / "song.wav") + " " + Q(folder_ / "P");
+
+  ToolRun run = Make("--installer " + common);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(Read(out + "/Отпуск.scr"), "MZ the Windows saver");
+  EXPECT_EQ(Read(out + "/mpegdll.dll"), "MZ the decoder");
+  EXPECT_EQ(Read(out + "/Отпуск-setup.exe").substr(0, 2), "MZ");
+  struct Copied {
+    const char* from;
+    const char* as;
+  };
+  const Copied copies[] = {{"P/1/Фото.png", "Фото.png"}, {"P/2/ФОТО.PNG", "ФОТО (2).PNG"},
+                           {"P/3/a?b.png", "a_b.png"},   {"P/4/con.png", "_con.png"},
+                           {"P/5/x=y.png", "x=y.png"},   {"P/6/Отпуск.scr.png", "Отпуск.scr.png"},
+                           {"song.wav", "song.wav"}};
+  for (const Copied& copy : copies) {
+    EXPECT_EQ(Read(out + "/" + copy.as), Read(folder_ / copy.from)) << copy.as;
+  }
+  EXPECT_EQ(Read(out + "/Отпуск.002"),
+            "[Set]\r\nScrName=Отпуск\r\nPlayMusic=1\r\n[Caption]\r\nPosition=0\r\nForceHide=1\r\n"
+            "[Pictures]\r\nsample\\Фото.png=1\r\nsample\\ФОТО (2).PNG=1\r\nsample\\a_b.png=1\r\n"
+            "sample\\_con.png=1\r\nsample\\x**y.png=1\r\nsample\\Отпуск.scr.png=1\r\n"
+            "[Music]\r\nsample\\song.wav=1\r\n");
+
+  run = Make("--windows " + common);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_FALSE(fs::exists(out + "/Отпуск-setup.exe"));
+  EXPECT_TRUE(fs::exists(out + "/Отпуск.scr"));
+}
+
+TEST_F(Maker, AWindowsSaverNeedsTheWindowsProgram) {
+  Fixture("png-rgb.png", "p.png");
+  const ToolRun run = Make("--windows --name x --out " + Q(folder_ / "out") + " --windows-program " +
+                           Q(folder_ / "none.scr") + " " + Q(folder_ / "p.png"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("no Windows saver program"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(folder_ / "out"));
 }
 
 }  // namespace
