@@ -1,7 +1,8 @@
 #!/bin/bash
 # A settings file the user made read-only is not replaced: OK saves to the user's own settings
 # file instead, and a message over the dialog says where and why before the dialog closes. The
-# file beside the program keeps its bytes and its mode; the next start reads the user's file.
+# file beside the program keeps its bytes and its mode; the next start takes the user's choice
+# from the user's file, laid over the file beside the program.
 source "$(dirname "$0")/dialog_support/common.sh"
 dialog_setup
 printf '[Set]\nImageInterval=4\n' | write_settings
@@ -22,6 +23,6 @@ cmp -s "$SAVER/tavrel.002" "$WORK/original.002" || fail "the read-only file chan
 grep -q '^ImageInterval=12' "$OWN" || fail "the user's own file lacks the new interval: $(cat "$OWN" 2>&1)"
 [[ $(ls -A "$SAVER" | sort | tr '\n' ' ') == "tavrel tavrel.002 " ]] ||
   fail "the save left files beside the program: $(ls -A "$SAVER")"
-"$SAVER/tavrel" --print-settings | grep -q "\"SettingsFileName\": \"$OWN\"" ||
-  fail "the next start does not read the user's own file"
+"$SAVER/tavrel" --print-settings | grep -q '"ImageInterval": 12,' ||
+  fail "the next start does not take the interval from the user's own file"
 echo "PASS dialog_read_only_saves_elsewhere"
