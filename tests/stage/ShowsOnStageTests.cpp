@@ -68,10 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StageCase{"heic-phone-12mp.heic", 1920, 1080, true}, StageCase{"heic-phone-12mp.heic", 517, 392, true},
         StageCase{"heic-phone-12mp.heic", 152, 112, true}, StageCase{"heic-phone-48mp.heic", 1920, 1080, true},
-        StageCase{"heic-phone-48mp.heic", 517, 392, true}, StageCase{"heic-phone-48mp.heic", 152, 112, true},
-        StageCase{"photo-12mp.jpg", 1920, 1080, true}, StageCase{"photo-12mp.jpg", 152, 112, true},
-        StageCase{"photo-12mp.png", 1920, 1080, true}, StageCase{"photo-12mp.png", 517, 392, true},
-        StageCase{"photo-12mp.webp", 1920, 1080, true}, StageCase{"photo-12mp.webp", 517, 392, true},
+        StageCase{"heic-phone-gain-map.heic", 1920, 1080, true}, StageCase{"heic-phone-48mp.heic", 517, 392, true},
+        StageCase{"heic-phone-48mp.heic", 152, 112, true}, StageCase{"photo-12mp.jpg", 1920, 1080, true},
+        StageCase{"photo-12mp.jpg", 152, 112, true}, StageCase{"photo-12mp.png", 1920, 1080, true},
+        StageCase{"photo-12mp.png", 517, 392, true}, StageCase{"photo-12mp.webp", 1920, 1080, true},
+        StageCase{"photo-12mp.webp", 517, 392, true},
         // Lossless WebP is decoded whole into 32-bit pixels before it is converted: about
         // 7.5 bytes a pixel, more than a preview's 64 MiB for 12 megapixels.
         StageCase{"photo-12mp-lossless.webp", 1920, 1080, true}, StageCase{"photo-12mp-lossless.webp", 517, 392, false},
