@@ -1,5 +1,7 @@
 // HEIF pictures as phones write them (grids of tiles, turned by boxes) and files whose boxes claim
-// one size while libheif would build another (fixtures/pictures/make_heif_fixtures.py).
+// one size while libheif would build another (fixtures/pictures/make_heif_fixtures.py). Linux
+// only: on Windows the system's reader decodes HEIF, where a codec for it is installed.
+#ifndef _WIN32
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
@@ -139,3 +141,4 @@ TEST(HeifGrid, IsFittedAsItIsDecoded) {
 
 }  // namespace
 }  // namespace tavrel
+#endif
