@@ -530,7 +530,7 @@ std::vector<std::uint8_t> HeifTileFile(const HeifLayout::TilePart& tile) {
   putBox(out, "ftyp", -1, [&] { put(out, "heic"), put(out, 0, 4), put(out, "mif1heic"); });
   std::size_t offsetAt = 0;
   putBox(out, "meta", 0, [&] {
-    putBox(out, "hdlr", 0, [&] { put(out, 0, 4), put(out, "pict"), put(out, 0, 13); });
+    putBox(out, "hdlr", 0, [&] { put(out, 0, 4), put(out, "pict"), out.insert(out.end(), 13, 0); });
     putBox(out, "pitm", 0, [&] { put(out, 1, 2); });
     putBox(out, "iinf", 0, [&] {
       put(out, 1, 2);
