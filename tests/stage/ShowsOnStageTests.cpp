@@ -61,6 +61,14 @@ TEST_P(ShowsOnStage, AsTheBudgetAllows) {
   } else {
     EXPECT_NE(why.find("budget"), std::string::npos) << why;
   }
+  // A HEIC file is judged from its boxes alone as its decode judges it; other formats need a decode.
+  PreparationStage stage;
+  stage.Width = c.stageWidth, stage.Height = c.stageHeight;
+  const std::optional<std::string> fromHeader = PictureRefusalFromHeader(stage, file);
+  ASSERT_EQ(fromHeader.has_value(), name.rfind("heic", 0) == 0);
+  if (fromHeader) {
+    EXPECT_EQ(*fromHeader, why);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
