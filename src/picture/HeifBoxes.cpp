@@ -410,12 +410,24 @@ std::optional<HeifLayout> HeifLayoutOf(std::span<const std::uint8_t> file, std::
   } else {
     return fail(why, "only HEVC-coded pictures and grids of them are read"), std::nullopt;
   }
+  // An auxiliary picture of the primary one is decoded with it only when it is its transparency;
+  // depth maps, HDR gain maps and the like are left alone by libheif, and here.
+  const auto isAlpha = [&](const Item& item) {
+    for (int index : item.Properties) {
+      const Box* box = property(index);
+      if (box == nullptr || !box->is("auxC") || box->Body.size() < 5) continue;
+      const char* text = reinterpret_cast<const char*>(box->Body.data()) + 4;
+      const std::string type(text, strnlen(text, box->Body.size() - 4));
+      return type == "urn:mpeg:hevc:2015:auxid:1" || type == "urn:mpeg:mpegB:cicp:systems:auxiliary:alpha";
+    }
+    return false;
+  };
   for (const Reference& ref : references) {
     if (std::memcmp(ref.Type.data(), "auxl", 4) == 0 &&
         std::find(ref.To.begin(), ref.To.end(), primary) != ref.To.end()) {
-      layout.HasAlpha = true;
       const auto alpha = items.find(ref.From);
-      if (alpha == items.end()) continue;
+      if (alpha == items.end() || !isAlpha(alpha->second)) continue;
+      layout.HasAlpha = true;
       if (alpha->second.typeIs("grid")) return fail(why, "a grid of transparency is not read"), std::nullopt;
       coded.push_back(ref.From);
     }
@@ -518,7 +530,7 @@ std::vector<std::uint8_t> HeifTileFile(const HeifLayout::TilePart& tile) {
   putBox(out, "ftyp", -1, [&] { put(out, "heic"), put(out, 0, 4), put(out, "mif1heic"); });
   std::size_t offsetAt = 0;
   putBox(out, "meta", 0, [&] {
-    putBox(out, "hdlr", 0, [&] { put(out, 0, 4), put(out, "pict"), put(out, 0, 13); });
+    putBox(out, "hdlr", 0, [&] { put(out, 0, 4), put(out, "pict"), out.insert(out.end(), 13, 0); });
     putBox(out, "pitm", 0, [&] { put(out, 1, 2); });
     putBox(out, "iinf", 0, [&] {
       put(out, 1, 2);

@@ -264,10 +264,14 @@ Bitmap decodeGridByBands(const HeifLayout& layout, const StoredPlan& plan, Colou
   return resampler ? resampler->take() : std::move(pixels);
 }
 
-}  // namespace
+// What the boxes say libheif will allocate, refused before it sees the file.
+struct CheckedHeif {
+  HeifLayout Layout;
+  Orientation Turn = Upright;  // applied by us; a file that also crops leaves its turn to libheif
+  bool ByBands = false;        // a grid of plain tiles, decoded tile by tile
+};
 
-DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner& planner,
-                                 const PictureLimits& limits) {
+CheckedHeif checkHeif(std::span<const std::uint8_t> bytes, const JpegPlanner& planner, const PictureLimits& limits) {
   if (bytes.size() < 12 || heif_check_filetype(bytes.data(), static_cast<int>(std::min<std::size_t>(
                                                                  bytes.size(), 64))) == heif_filetype_no) {
     fail("not a HEIF picture");
@@ -288,14 +292,29 @@ DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour bac
   CheckPictureMemory(
       HeifDecodeBytes(*layout, kDecodingThreads, byBands) + planFor(layout->Canvas, turn, planner).resultBytes(),
       limits, "HEIF");
-  if (byBands) {
+  return {*layout, turn, byBands};
+}
+
+}  // namespace
+
+void CheckHeifPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner, const PictureLimits& limits) {
+  checkHeif(bytes, planner, limits);
+}
+
+DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner& planner,
+                                 const PictureLimits& limits) {
+  const CheckedHeif checked = checkHeif(bytes, planner, limits);
+  const HeifLayout* layout = &checked.Layout;
+  const Orientation turn = checked.Turn;
+  const bool turnHere = !layout->Cropped;
+  if (checked.ByBands) {
     const StoredPlan plan = planFor(layout->Canvas, turn, planner);
-    const Bitmap pixels = decodeGridByBands(*layout, plan, background);
+    Bitmap pixels = decodeGridByBands(*layout, plan, background);
     DecodedJpeg result;
     const PictureSize canvas = layout->Canvas;
     result.FullSize = SwapsSides(turn) ? PictureSize{canvas.Height, canvas.Width} : canvas;
     result.Region = plan.UprightRegion;
-    result.Pixels = turn == Upright ? pixels.clone() : OrientBitmap(pixels, turn);
+    result.Pixels = turn == Upright ? std::move(pixels) : OrientBitmap(pixels, turn);
     return result;
   }
 

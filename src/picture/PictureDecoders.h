@@ -160,6 +160,10 @@ DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour bac
                                  const PictureLimits& limits = DefaultPictureLimits);
 Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
                          const PictureLimits& limits = DefaultPictureLimits);
+// The judgement DecodeHeifPictureFor makes from the file's boxes before anything is decoded
+// (sizes, and the memory for the size the planner asks for); throws PictureError as it would.
+void CheckHeifPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
+                      const PictureLimits& limits = DefaultPictureLimits);
 
 // `picture.width() x picture.height()` pixels of blue, green, red, alpha (rows without gaps) into
 // `picture`, each blended over `background` by plain weights on the stored values, as a GIF's or a

@@ -205,6 +205,24 @@ std::string PictureRefusalOnStage(const PreparationStage& stage, const std::stri
   }
 }
 
+std::optional<std::string> PictureRefusalFromHeader(const PreparationStage& stage,
+                                                    const std::string& fileName) noexcept {
+  try {
+    if (formatFor(fileName) != PictureFormat::Heif) return std::nullopt;
+    const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
+    try {
+      CheckHeifPicture(
+          bytes, [&stage](PictureSize full) { return jpegRequestFor(stage, full); },
+          PictureLimitsForStage(stage.Width, stage.Height));
+      return std::string();
+    } catch (const PictureError& e) {
+      return "\"" + fileName + "\": " + e.what();
+    }
+  } catch (...) {
+    return PictureRefusalOnStage(stage, fileName);  // the file itself cannot be read: said as that does
+  }
+}
+
 std::string PictureRefusalOnStage(std::int32_t width, std::int32_t height, const std::string& fileName) noexcept {
   PreparationStage stage;
   stage.Width = width, stage.Height = height;

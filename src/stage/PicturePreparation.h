@@ -95,6 +95,12 @@ PictureSize LoadGraphicFile(const PreparationStage& stage, Bitmap& holder, const
 std::string PictureRefusalOnStage(const PreparationStage& stage, const std::string& fileName) noexcept;
 // The same for a stage of width x height with the default preparation (shrink to fit).
 std::string PictureRefusalOnStage(std::int32_t width, std::int32_t height, const std::string& fileName) noexcept;
+// The same judgement from the file's header alone, where its format lets the header tell (HEIF:
+// its boxes say what libheif and its decoder will allocate): empty when the header shows no reason
+// to refuse it (its data may still turn out damaged), else why not. Nothing when the header cannot
+// tell (the other formats): judge those with PictureRefusalOnStage.
+std::optional<std::string> PictureRefusalFromHeader(const PreparationStage& stage,
+                                                    const std::string& fileName) noexcept;
 
 // What FitPicture does with a picture of the given size on this stage.
 enum class FitAction { Keep, Stretch, Crop };

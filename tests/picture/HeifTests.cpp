@@ -1,5 +1,7 @@
 // HEIF pictures as phones write them (grids of tiles, turned by boxes) and files whose boxes claim
-// one size while libheif would build another (fixtures/pictures/make_heif_fixtures.py).
+// one size while libheif would build another (fixtures/pictures/make_heif_fixtures.py). Linux
+// only: on Windows the system's reader decodes HEIF, where a codec for it is installed.
+#ifndef _WIN32
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 
@@ -42,6 +44,7 @@ TEST_P(HeifLayouts, CountTheCanvasAndTheCodedSizeNotTheDeclaredSize) {
   EXPECT_EQ(layout->LargestCoded, c.largestCoded);
   EXPECT_EQ(layout->Tiles, c.tiles);
   EXPECT_EQ(layout->Turn, c.turn);
+  EXPECT_FALSE(layout->HasAlpha);  // a gain map is no transparency
   EXPECT_EQ(layout->TileParts.size(), c.kind == HeifLayout::Kind::Grid ? std::size_t(c.tiles) : 0u);
 }
 
@@ -50,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, HeifLayouts,
     testing::Values(LayoutCase{"heic-phone-12mp.heic", K::Grid, {4032, 3024}, {4032, 3024}, {512, 512}, 48, 1},
                     LayoutCase{"heic-phone-48mp.heic", K::Grid, {8064, 6048}, {8064, 6048}, {512, 512}, 192, 1},
+                    LayoutCase{"heic-phone-gain-map.heic", K::Grid, {4032, 3024}, {4032, 3024}, {512, 512}, 48, 1},
                     LayoutCase{"heic-grid-canvas-lie.heic", K::Grid, {64, 64}, {12000, 10000}, {64, 64}, 1, 1},
                     LayoutCase{"heic-coded-size-lie.heic", K::Coded, {64, 64}, {8192, 4320}, {8192, 4320}, 1, 1},
                     // irot counts quarter turns anticlockwise; imir 0 mirrors top to bottom.
@@ -137,3 +141,4 @@ TEST(HeifGrid, IsFittedAsItIsDecoded) {
 
 }  // namespace
 }  // namespace tavrel
+#endif

@@ -60,9 +60,10 @@ class PeakMemory : public testing::TestWithParam<PeakCase> {
  protected:
   static void SetUpTestSuite() {
     folder_ = new test::TempFolder();
-    // 16 x 16 pixels behind 100 zTXt chunks of 8 MB of text each (8 KB compressed).
+    // 16 x 16 pixels behind 100 zTXt chunks of 7.9 MB of text each (8 KB compressed; just below
+    // libpng's own 8 MB limit for one chunk).
     std::vector<test::PngChunk> texts;
-    const std::vector<std::uint8_t> text(8'000'000, 'a');
+    const std::vector<std::uint8_t> text(7'900'000, 'a');
     std::vector<std::uint8_t> data = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
     const std::vector<std::uint8_t> packed = test::Deflate(text);
     data.insert(data.end(), packed.begin(), packed.end());

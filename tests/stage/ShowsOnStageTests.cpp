@@ -61,6 +61,14 @@ TEST_P(ShowsOnStage, AsTheBudgetAllows) {
   } else {
     EXPECT_NE(why.find("budget"), std::string::npos) << why;
   }
+  // A HEIC file is judged from its boxes alone as its decode judges it; other formats need a decode.
+  PreparationStage stage;
+  stage.Width = c.stageWidth, stage.Height = c.stageHeight;
+  const std::optional<std::string> fromHeader = PictureRefusalFromHeader(stage, file);
+  ASSERT_EQ(fromHeader.has_value(), name.rfind("heic", 0) == 0);
+  if (fromHeader) {
+    EXPECT_EQ(*fromHeader, why);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,10 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StageCase{"heic-phone-12mp.heic", 1920, 1080, true}, StageCase{"heic-phone-12mp.heic", 517, 392, true},
         StageCase{"heic-phone-12mp.heic", 152, 112, true}, StageCase{"heic-phone-48mp.heic", 1920, 1080, true},
-        StageCase{"heic-phone-48mp.heic", 517, 392, true}, StageCase{"heic-phone-48mp.heic", 152, 112, true},
-        StageCase{"photo-12mp.jpg", 1920, 1080, true}, StageCase{"photo-12mp.jpg", 152, 112, true},
-        StageCase{"photo-12mp.png", 1920, 1080, true}, StageCase{"photo-12mp.png", 517, 392, true},
-        StageCase{"photo-12mp.webp", 1920, 1080, true}, StageCase{"photo-12mp.webp", 517, 392, true},
+        StageCase{"heic-phone-gain-map.heic", 1920, 1080, true}, StageCase{"heic-phone-48mp.heic", 517, 392, true},
+        StageCase{"heic-phone-48mp.heic", 152, 112, true}, StageCase{"photo-12mp.jpg", 1920, 1080, true},
+        StageCase{"photo-12mp.jpg", 152, 112, true}, StageCase{"photo-12mp.png", 1920, 1080, true},
+        StageCase{"photo-12mp.png", 517, 392, true}, StageCase{"photo-12mp.webp", 1920, 1080, true},
+        StageCase{"photo-12mp.webp", 517, 392, true},
         // Lossless WebP is decoded whole into 32-bit pixels before it is converted: about
         // 7.5 bytes a pixel, more than a preview's 64 MiB for 12 megapixels.
         StageCase{"photo-12mp-lossless.webp", 1920, 1080, true}, StageCase{"photo-12mp-lossless.webp", 517, 392, false},

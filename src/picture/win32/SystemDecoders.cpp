@@ -200,7 +200,7 @@ Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background,
   return DecodeWhole(bytes, background, limits, "WebP", false);
 }
 
-Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+void CheckHeifPicture(std::span<const std::uint8_t> bytes, const JpegPlanner&, const PictureLimits& limits) {
   // The canvas the file's own boxes describe, before the system's reader sees the file.
   if (const std::optional<HeifLayout> layout = HeifLayoutOf(bytes)) {
     CheckPictureSize(layout->Canvas.Width, layout->Canvas.Height, limits, "HEIF");
@@ -208,6 +208,10 @@ Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
                            std::int64_t(layout->Canvas.Width) * layout->Canvas.Height * 3,
                        limits, "HEIF");
   }
+}
+
+Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background, const PictureLimits& limits) {
+  CheckHeifPicture(bytes, {}, limits);
   return DecodeWhole(bytes, background, limits, "HEIF", false);
 }
 
