@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "picture/HeifBoxes.h"
+#include "picture/PictureOrientation.h"
 #include "platform/system/ProfileFile.h"
 #include "settings/Catalogue.h"
 #include "stage/PicturePreparation.h"
@@ -70,7 +72,8 @@ struct Walk {
 // only the part a crop keeps), since the budget is judged for that decode. The other formats are
 // decoded the same way whatever the stage, as LoadGraphicFile does.
 PictureSize ReadForStage(const PreparationStage& stage, const std::string& file) {
-  if (PictureFormatOf(UpperCaseExtension(file)) != PictureFormat::Jpeg) {
+  const std::optional<PictureFormat> format = PictureFormatOf(UpperCaseExtension(file));
+  if (format != PictureFormat::Jpeg && format != PictureFormat::Heif) {
     Bitmap holder;
     return LoadGraphicFile(stage, holder, file);
   }
@@ -82,6 +85,21 @@ PictureSize ReadForStage(const PreparationStage& stage, const std::string& file)
     if (plan.Action == FitAction::Crop) request.Region = plan.Visible;
     return request;
   };
+  if (format == PictureFormat::Heif) {
+    // A HEIC's boxes tell its size and what its decode will allocate, as the show judges it
+    // before decoding; a decode would take more than a second a photo.
+    std::string why;
+    const std::optional<HeifLayout> layout = HeifLayoutOf(bytes, &why);
+    if (!layout)
+      throw PictureError("\"" + file + "\": " + (why.empty() ? "not a HEIF picture this reader decodes" : why));
+    try {
+      CheckHeifPicture(bytes, planner, PictureLimitsForStage(stage.Width, stage.Height));
+    } catch (const PictureError& error) {
+      throw PictureError("\"" + file + "\": " + error.what());
+    }
+    const PictureSize stored = layout->Declared.Width > 0 ? layout->Declared : layout->Canvas;
+    return SwapsSides(layout->Turn) ? PictureSize{stored.Height, stored.Width} : stored;
+  }
   try {
     return DecodeJpegPicture(bytes, planner, PictureLimitsForStage(stage.Width, stage.Height)).FullSize;
   } catch (const PictureError& error) {

@@ -200,6 +200,23 @@ TEST_F(Maker, JudgesEachPictureForTheScreensBudget) {
   EXPECT_NE(run.out.find("shows    " + big + "  8000x6000"), std::string::npos) << run.out;
 }
 
+// A HEIC is judged from its boxes, as the show judges it before it decodes: a 48-megapixel phone
+// photo shows on a 1920x1080 screen, and a file coded far larger than it declares is refused
+// there and shown on a 3840x2160 one, as the show does.
+TEST_F(Maker, JudgesHeicPhotosFromTheirBoxesAsTheShowDoes) {
+  Fixture("heic-phone-48mp.heic", "phone.heic");
+  Fixture("heic-coded-size-lie.heic", "lie.heic");
+  const std::string phone = folder_ / "phone.heic", lie = folder_ / "lie.heic";
+  ToolRun run =
+      Make("--name s --out " + Q(folder_ / "out") + " --min-side 0 --screen 1920x1080 " + Q(phone) + " " + Q(lie));
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("shows    " + phone + "  8064x6048"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("skipped  " + lie), std::string::npos) << run.out;
+  run = Make("--name s --out " + Q(folder_ / "out") + " --min-side 0 --screen 3840x2160 " + Q(lie));
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("shows    " + lie + "  64x64"), std::string::npos) << run.out;
+}
+
 // tavrel-make writes only into a folder of its own making, or an empty one of the user's, and
 // never through a link: anything else is refused before a file is written.
 TEST_F(Maker, RefusesFoldersAndFilesItDidNotMake) {
