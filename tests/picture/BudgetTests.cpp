@@ -269,7 +269,8 @@ std::vector<BudgetCase> Cases() {
        true},
       {"WebP", [](std::int32_t w, std::int32_t h) { return SolidWebp(w, h, WebpKind::Lossy); }, webp, 3, webpHeader,
        false},
-      {"WebP lossless", [](std::int32_t w, std::int32_t h) { return SolidWebp(w, h, WebpKind::Lossless); }, webp, 3,
+      // Decoded whole into 32-bit pixels, with libwebp's own 32-bit rows beside them, then converted.
+      {"WebP lossless", [](std::int32_t w, std::int32_t h) { return SolidWebp(w, h, WebpKind::Lossless); }, webp, 3 + 4,
        webpHeader, false},
       {"WebP with transparency",
        [](std::int32_t w, std::int32_t h) { return SolidWebp(w, h, WebpKind::LossyWithAlpha); }, webp, 3 + 4,
