@@ -8,7 +8,8 @@
 #     folder, the current folder elsewhere) it shows the picture from %ProgramData%;
 #   - for the current user (/CURRENTUSER /SETCURRENT) a saver named in Chinese and Latin with a
 #     picture named in Chinese: everything under %LOCALAPPDATA%\Programs\Tavrel\NAME\, listed
-#     under HKCU, nothing in HKLM, and it shows its picture when started as SCRNSAVE.EXE names it.
+#     under HKCU, nothing in HKLM, and it shows its picture when started as SCRNSAVE.EXE names it;
+#     its settings dialog (/c) saves beside it, in a folder the user may write.
 # Each uninstaller (/S) leaves no file and no key of ours and gives back the screen saver chosen
 # before: a named one in the first case, none at all in the second; a saver chosen after the
 # install stays. Installed again over itself with other pictures, nothing of the first stays.
@@ -72,9 +73,10 @@ uninstall() {
   eventually 60 test ! -e "$folder" || fail "the uninstaller left $folder: $(find "$folder" | tr '\n' ' ')"
 }
 
-# Starts a saver as Windows starts it: its full Windows path, /s, the current folder elsewhere.
+# Starts a saver as Windows starts it: its full Windows path, /s (or the switch given), the current
+# folder elsewhere.
 start_installed() {
-  (cd "$WORK" && exec wine "$1" /s) >>"$WORK/saver.log" 2>&1 &
+  (cd "$WORK" && exec wine "$1" "${2:-/s}") >>"$WORK/saver.log" 2>&1 &
   APP=$!
   PIDS+=("$APP")
 }
@@ -143,6 +145,20 @@ chosen=$(reg_value "$DESKTOP" SCRNSAVE.EXE)
 
 start_installed "$(reg_unquoted "$chosen")"
 show_then_key "0,0,255"
+
+# Its settings dialog, opened as the screen-saver settings open it (/c), saves beside the
+# installed program, which the user may write: the interval typed is in the installed settings.
+start_installed "$(reg_unquoted "$chosen")" /c
+WIN=""
+eventually 30 dialog_up_or_saver_ended || true
+[[ -n $WIN ]] || fail "the installed saver's /c opened no settings dialog"
+xdotool windowactivate --sync "$WIN" >/dev/null 2>&1 || true
+xdotool windowfocus --sync "$WIN"
+press Tab Tab 1 2 Return
+ends_within 20
+grep -q $'^ImageInterval=12\r$' "$OWN/$ONE.002" ||
+  fail "OK in the installed saver's dialog did not save beside it: $(grep ImageInterval "$OWN/$ONE.002")"
+[[ ! -e $USERS_DIR/AppData/Roaming/tavrel ]] || fail "the dialog saved to the user's own file, not beside the saver"
 
 uninstall "$UNINSTALL_ONE"
 [[ ! -e $USERS_DIR/AppData/Local/Programs/Tavrel ]] || fail "the uninstaller left the Tavrel folder"
