@@ -679,7 +679,9 @@ TEST_F(Settings_, ReadOnlySettingsFileIsNotReplaced) {
   const std::string own = folder_ / "config/tavrel/tavrel.002";
   EXPECT_NE(ReadWholeFile(own).find("ImageInterval=12"), std::string::npos);
   EXPECT_NE(elsewhere.find("is read-only"), std::string::npos) << elsewhere;
-  EXPECT_EQ(Folders().SettingsFileName, own);
+  // The user's choice is laid over the file beside the program, which stays the settings file.
+  EXPECT_EQ(Folders().SettingsFileName, file);
+  EXPECT_EQ(Settings().ImageInterval, 12);
 }
 #endif
 
