@@ -31,14 +31,8 @@ if ! cmp -s "$CONFIG_SOURCE" "$CONFIG"; then
   install -m 644 "$CONFIG_SOURCE" "$CONFIG"
 fi
 
-if ! id -u "$USER_NAME" >/dev/null 2>&1; then
-  [[ $(id -u) -eq 0 ]] || fail "the test user $USER_NAME is missing, and only root can add it"
-  useradd --system --no-create-home --shell /usr/sbin/nologin "$USER_NAME" 2>/dev/null || id -u "$USER_NAME" >/dev/null ||
-    fail "cannot add the test user $USER_NAME"
-fi
-as_user() {
-  if [[ $(id -un) == "$USER_NAME" ]]; then "$@"; else runuser -u "$USER_NAME" -- "$@"; fi
-}
+source "$(dirname "$0")/shared/plain_user.sh"
+plain_user "$USER_NAME"
 
 show_setup
 settings_with 0 0 0 0 0 30
