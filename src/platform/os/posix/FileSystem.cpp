@@ -41,7 +41,11 @@ bool FolderExists(const std::string& path) {
   return StatOf(path, info) && S_ISDIR(info.st_mode);
 }
 
-std::vector<std::string> ListFolderFiles(const std::string& folder) {
+namespace {
+
+// The names in `folder` (but "." and "..") that `keep(path, entry)` takes.
+template <typename Keep>
+std::vector<std::string> ListFolder(const std::string& folder, Keep keep) {
   std::vector<std::string> names;
   if (HoldsNul(folder)) return names;
   std::string base = SystemPath(folder);
@@ -51,34 +55,30 @@ std::vector<std::string> ListFolderFiles(const std::string& folder) {
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    // A link is judged by what it points at; a dangling link or a link loop is not a file
-    // anyone can open, so it is left out like a folder.
-    const bool maybeFolder = entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-    if (maybeFolder) {
-      struct stat info {};
-      if (stat((base + name).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
-    }
-    names.push_back(name);
+    if (keep(base + name, *entry)) names.push_back(name);
   }
   closedir(dir);
   return names;
 }
 
-std::vector<std::string> ListFolderFolders(const std::string& folder) {
-  std::vector<std::string> names;
-  if (HoldsNul(folder)) return names;
-  std::string base = SystemPath(folder);
-  DIR* dir = opendir(base.empty() ? "." : base.c_str());
-  if (dir == nullptr) return names;
-  if (!base.empty() && base.back() != '/') base += '/';
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+}  // namespace
+
+std::vector<std::string> ListFolderFiles(const std::string& folder) {
+  return ListFolder(folder, [](const std::string& path, const dirent& entry) {
+    // A link is judged by what it points at; a dangling link or a link loop is not a file
+    // anyone can open, so it is left out like a folder.
+    const bool maybeFolder = entry.d_type == DT_DIR || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN;
+    if (!maybeFolder) return true;
     struct stat info {};
-    if (lstat((base + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) names.push_back(name);
-  }
-  closedir(dir);
-  return names;
+    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  });
+}
+
+std::vector<std::string> ListFolderFolders(const std::string& folder) {
+  return ListFolder(folder, [](const std::string& path, const dirent&) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  });
 }
 
 std::string RunningProgramPath() {

@@ -85,7 +85,11 @@ bool MakeFolders(const std::string& folder) {
   return FolderExists(folder);
 }
 
-std::vector<std::string> ListFolderFiles(const std::string& folder) {
+namespace {
+
+// The names in `folder` (but "." and "..") whose attributes `keep` takes.
+template <typename Keep>
+std::vector<std::string> ListFolder(const std::string& folder, Keep keep) {
   std::vector<std::string> names;
   if (folder.find('\0') != std::string::npos) return names;  // names nothing, as above
   std::wstring pattern = WidePath(folder);
@@ -95,33 +99,24 @@ std::vector<std::string> ListFolderFiles(const std::string& folder) {
   HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;  // "." and ".." are folders too
-    names.push_back(Utf8(found.cFileName));
+    const std::string name = Utf8(found.cFileName);
+    if (name != "." && name != ".." && keep(found.dwFileAttributes)) names.push_back(name);
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;
 }
 
+}  // namespace
+
+std::vector<std::string> ListFolderFiles(const std::string& folder) {
+  return ListFolder(folder, [](DWORD attributes) { return !(attributes & FILE_ATTRIBUTE_DIRECTORY); });
+}
+
 std::vector<std::string> ListFolderFolders(const std::string& folder) {
-  std::vector<std::string> names;
-  if (folder.find('\0') != std::string::npos) return names;
-  std::wstring pattern = WidePath(folder);
-  if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-  pattern += L'*';
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    // Junctions and folder links are left out, as links are on POSIX.
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      continue;
-    }
-    const std::string name = Utf8(found.cFileName);
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  return names;
+  // Junctions and folder links are left out, as links are on POSIX.
+  return ListFolder(folder, [](DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  });
 }
 
 std::string RunningProgramPath() {
