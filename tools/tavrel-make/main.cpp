@@ -20,7 +20,9 @@
 // code 2; a saver that could not be written, or that would show no picture at all, with exit code 1.
 // A Windows saver (WindowsSaver.h) is made from the Windows build's tavrel.scr, with the pictures
 // and music copied in, and --installer adds NAME-setup.exe, made with makensis.
+#ifdef TAVREL_MAKE_ASKS_SDL
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -231,6 +233,7 @@ std::optional<fs::path> Beside(const std::string& name) {
 // The largest monitor, as the show fills every one; 1920x1080 when no display answers.
 PictureSize LargestScreen() {
   PictureSize largest{0, 0};
+#ifdef TAVREL_MAKE_ASKS_SDL
   // Only a real display counts: without one SDL would pick a virtual driver and its made-up size.
   const auto named = [](const char* variable) {
     const char* value = std::getenv(variable);
@@ -249,6 +252,7 @@ PictureSize LargestScreen() {
     }
     SDL_Quit();
   }
+#endif
   if (largest.Width > 0) return largest;
   std::cout << "no display answers: the pictures are judged for a 1920x1080 screen (--screen WxH chooses)\n";
   return {1920, 1080};
