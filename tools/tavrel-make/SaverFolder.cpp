@@ -31,6 +31,17 @@ std::string ReadAll(int fd) {
   return text;
 }
 
+// The text of the regular file open as `fd` (nothing for anything else, or for no descriptor),
+// which it closes.
+std::string ReadRegularAndClose(int fd) {
+  if (fd < 0) return {};
+  struct stat info {};
+  std::string text;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = ReadAll(fd);
+  close(fd);
+  return text;
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t put = write(fd, data, size);
@@ -154,13 +165,7 @@ void SaverFolder::CheckWritable(const std::string& name) const {
 
 std::string SaverFolder::ReadOwn(const std::string& name) const {
   if (madeBefore_.count(name) == 0) return {};
-  const int fd = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return {};
-  struct stat info {};
-  std::string text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = ReadAll(fd);
-  close(fd);
-  return text;
+  return ReadRegularAndClose(openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 void SaverFolder::WriteFrom(const std::string& name, int source, const std::string* bytes, unsigned mode) {
@@ -221,13 +226,7 @@ std::string ReadUserFile(const fs::path& file) {
 
 std::string ReadSystemFile(const fs::path& file) {
   // The system's files are only read, and they are links often (app-defaults): a link is followed.
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  struct stat info {};
-  std::string text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = ReadAll(fd);
-  close(fd);
-  return text;
+  return ReadRegularAndClose(open(file.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 void ReplaceUserFile(const fs::path& file, const std::string& bytes) {

@@ -505,10 +505,7 @@ int MakeWindowsSaver(const Arguments& args) {
     for (const std::string& name : {scr, settingsName}) facts.bytes += fs::file_size(out->Path() / name);
     if (args.installer) MakeInstaller(facts, *out);
     out->Finish();
-  } catch (const Refusal& refusal) {
-    std::cerr << "tavrel-make: " << refusal.what() << "\n";
-    return kFailed;
-  } catch (const std::exception& error) {
+  } catch (const std::exception& error) {  // a Refusal too: said the same way
     std::cerr << "tavrel-make: " << error.what() << "\n";
     return kFailed;
   }
@@ -602,10 +599,7 @@ int main(int argc, char** argv) {
       ReplaceUserFile(own, SettingsText(before, args, "Tavrel", pictures, musicPaths));
       std::cout << "wrote " << own << ": the installed tavrel shows these pictures for you\n";
     }
-  } catch (const Refusal& refusal) {
-    std::cerr << "tavrel-make: " << refusal.what() << "\n";
-    return kFailed;
-  } catch (const std::exception& error) {
+  } catch (const std::exception& error) {  // a Refusal too: said the same way
     std::cerr << "tavrel-make: " << error.what() << "\n";
     return kFailed;
   }
