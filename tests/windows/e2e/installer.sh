@@ -116,9 +116,10 @@ show_then_key "255,0,0"
 [[ $(unix_path "$(reg_unquoted "$(reg_value "$UNINSTALL_ALL" InstallLocation)")") == "$DATA" ]] ||
   fail "the Uninstall key names another folder"
 uninstall "$UNINSTALL_ALL"
+# The uninstaller's copy of itself removes the shared Tavrel folder after its own: a moment later.
 for file in "$C/windows/system32/$ALL.scr" "$C/windows/system32/$ALL.002" "$C/windows/system32/mpegdll.dll" \
   "$C/ProgramData/Tavrel"; do
-  [[ ! -e $file ]] || fail "the uninstaller left $file"
+  eventually 30 test ! -e "$file" || fail "the uninstaller left $file"
 done
 ! has_key "HKLM\\Software\\Pellumar\\$ALL" || fail "the uninstaller left HKLM\\Software\\Pellumar\\$ALL"
 ! has_key "$UNINSTALL_ALL" || fail "the uninstaller left its Apps & features entry"
@@ -161,7 +162,7 @@ grep -q $'^ImageInterval=12\r$' "$OWN/$ONE.002" ||
 [[ ! -e $USERS_DIR/AppData/Roaming/tavrel ]] || fail "the dialog saved to the user's own file, not beside the saver"
 
 uninstall "$UNINSTALL_ONE"
-[[ ! -e $USERS_DIR/AppData/Local/Programs/Tavrel ]] || fail "the uninstaller left the Tavrel folder"
+eventually 30 test ! -e "$USERS_DIR/AppData/Local/Programs/Tavrel" || fail "the uninstaller left the Tavrel folder"
 ! has_key "$UNINSTALL_ONE" || fail "the uninstaller left its Apps & features entry"
 [[ -z $(reg_value "$DESKTOP" SCRNSAVE.EXE) ]] ||
   fail "no saver was chosen before, yet SCRNSAVE.EXE is $(reg_value "$DESKTOP" SCRNSAVE.EXE)"
