@@ -37,7 +37,8 @@ class MediaControl {
   std::function<void(MediaControl& sender)> OnNotify;
 };
 
-// The backend registers how media controls are made (the SDL backend: UseSdlMediaControl).
+// How media controls are made: the show's music sets the backend's maker while it plays
+// (MusicPlaylist.h's TShowMusic).
 using MediaControlFactory = std::function<std::unique_ptr<MediaControl>()>;
 void SetMediaControlFactory(MediaControlFactory factory);
 // A new media control; raises MediaControlError when no backend registered a factory.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/Library.h"
@@ -15,7 +16,6 @@ namespace tavrel {
 TMyMusicSet MusicSet;
 std::unique_ptr<TMPEGPlayer> MPEGPlayer;
 std::unique_ptr<MediaControl> MediaPlayer;
-bool UseMediaPlayerForMp3 = false;
 std::function<void(TMPEGPlayer&)> AfterCreateMPEGPlayer;
 
 namespace {
@@ -41,7 +41,20 @@ std::string UpperExtension(const std::string& fileName) {
   return extension;
 }
 
-void SetUseMediaPlayerForMp3(bool on) { UseMediaPlayerForMp3 = on; }
+TShowMusic::TShowMusic(MediaControlFactory mediaControls) { SetMediaControlFactory(std::move(mediaControls)); }
+
+TShowMusic::~TShowMusic() {
+  Stop();
+  FreeMusicPlayers();
+  SetMediaControlFactory(nullptr);
+}
+
+void TShowMusic::Stop() {
+  ClearMusic();
+  StopMusic();
+}
+
+void TShowMusic::Start() { StartShowMusic(); }
 
 void StartShowMusic() {
   const TSaverSetting& settings = Settings();
@@ -95,7 +108,7 @@ void PlayNextMusic() {
     // writer on the main thread, so it is treated like a missing file and never handed over.
     if (file.empty() || !IsRegularFile(file)) return;
     // The players open the file through the system, which knows only "/" between folders.
-    if (UpperExtension(file) == ".MP3" && !UseMediaPlayerForMp3)
+    if (UpperExtension(file) == ".MP3" && !Settings().MediaPlayerMp3)
       PlayByMPEGPlayer(SystemPath(file));
     else
       PlayByMediaPlayer(SystemPath(file));

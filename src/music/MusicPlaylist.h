@@ -1,13 +1,10 @@
 // The background music of the full-screen show: one playlist, played track by track through the
 // MPEG player component (".mp3" files) or the media control (every other file, and MP3 files too
-// when UseMediaPlayerForMp3 is on). Each player's end-of-track event moves the playlist on.
+// when the settings' MediaPlayerMp3 is on). Each player's end-of-track event moves the playlist on.
 //
-// Wiring, all on the main thread:
-//   the full-screen window's FormShow   -> StartShowMusic()
-//   its FormClose                       -> ClearMusic(), then StopMusic()
-//   LoadSettings and the slideshow start -> SetUseMediaPlayerForMp3(Settings().MediaPlayerMp3)
-//   before the application object goes  -> FreeMusicPlayers()
-// The backend registers the media control's maker (SetMediaControlFactory) at start.
+// The show holds a TShowMusic for as long as it runs, all on the main thread: made with the
+// backend's media control maker, Start when the show starts, Stop when it closes, and when it
+// goes both players are freed, before the application object whose timers they use.
 //
 // Music never disturbs the show: every failure of playback is swallowed. A track that cannot be
 // played (missing file, folder or "(Resource) " entry, no library, bad file, no audio output)
@@ -40,15 +37,29 @@ struct TMyMusicSet {
 extern TMyMusicSet MusicSet;
 extern std::unique_ptr<TMPEGPlayer> MPEGPlayer;    // made on the first MP3 track, no owner
 extern std::unique_ptr<MediaControl> MediaPlayer;  // made on the first media-control track
-extern bool UseMediaPlayerForMp3;
 
-// Called from outside the module.
+// The music of one show, from its start to its end. One at a time: it drives the module's state.
+class TShowMusic {
+ public:
+  // `mediaControls` makes the media control (empty: tracks for it stay silent).
+  explicit TShowMusic(MediaControlFactory mediaControls);
+  // Stops the music and frees both players (the MPEG player's poll timer belongs to the
+  // application, which outlives the show).
+  ~TShowMusic();
+  TShowMusic(const TShowMusic&) = delete;
+  TShowMusic& operator=(const TShowMusic&) = delete;
+
+  // Plays the settings' music list, when they ask for music.
+  void Start();
+  // Stops the music and forgets the list; nothing plays again in this show.
+  void Stop();
+};
+
+// Inside the module, and for its tests.
 void StartShowMusic();
 void ClearMusic();
 void StopMusic();
-void SetUseMediaPlayerForMp3(bool on);
-// The module's end: frees both players. Call before the application object is destroyed (the
-// MPEG player's poll timer belongs to it).
+// Frees both players.
 void FreeMusicPlayers();
 
 // Inside the module.

@@ -12,11 +12,6 @@ std::string& ProgramPathOverride() {
   return path;
 }
 
-std::function<void(std::int32_t, bool)>& TopmostHandler() {
-  static std::function<void(std::int32_t, bool)> handler;
-  return handler;
-}
-
 std::size_t LastNameMark(std::string_view path) { return path.find_last_of("\\/:"); }
 
 }  // namespace
@@ -91,11 +86,5 @@ void ListFiles(const std::string& folder, std::string_view mask, std::vector<std
     if (MatchesMask(name, mask)) names.push_back(std::move(name));
   }
 }
-
-void SetTopmost(std::int32_t window, bool on) {
-  if (TopmostHandler()) TopmostHandler()(window, on);
-}
-
-void SetTopmostHandler(std::function<void(std::int32_t, bool)> handler) { TopmostHandler() = std::move(handler); }
 
 }  // namespace tavrel

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +44,6 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 // Fills `names` with the names (with extension, without folder) of the files of `folder` that
 // match `mask`, in the order the system lists them; folders never appear.
 void ListFiles(const std::string& folder, std::string_view mask, std::vector<std::string>& names);
-
-// Keeps a window above all others (`on`) or lets it go back among them. A window backend installs
-// the handler; without one the call does nothing.
-void SetTopmost(std::int32_t window, bool on);
-void SetTopmostHandler(std::function<void(std::int32_t window, bool on)> handler);
 
 constexpr std::int32_t RectWidth(const Rect& r) { return r.Right - r.Left; }
 constexpr std::int32_t RectHeight(const Rect& r) { return r.Bottom - r.Top; }

@@ -16,11 +16,6 @@ constexpr const char* kRegistryRoot = "HKEY_LOCAL_MACHINE";
 constexpr const char* kBuilderKey = "\\Software\\Pellumar\\";
 constexpr const char* kTransitions = "Transitions";
 
-std::function<void(bool)>& MediaPlayerMp3Hook() {
-  static std::function<void(bool)> hook;
-  return hook;
-}
-
 std::string FolderOf(const std::string& path) {
   const auto mark = path.find_last_of("\\/:");
   return mark == std::string::npos ? std::string() : path.substr(0, mark + 1);
@@ -87,8 +82,6 @@ void WriteKey(ProfileFile& file, const SettingKey& key, const TSaverSetting& rec
 }
 
 }  // namespace
-
-void SetMediaPlayerMp3Hook(std::function<void(bool)> hook) { MediaPlayerMp3Hook() = std::move(hook); }
 
 std::vector<std::string> FallbackInstallFolders() { return SharedDataFolders(); }
 
@@ -171,8 +164,6 @@ void LoadSettings() {
     const bool chosen = own != nullptr && SetByTheDialog(key) && own->KeyExists(key.Section, key.Key);
     ReadKey(chosen ? *own : file, key, record, installFolder);
   }
-
-  if (MediaPlayerMp3Hook()) MediaPlayerMp3Hook()(record.MediaPlayerMp3);
 }
 
 std::string UserSettingsFileFor(const std::string& saverBaseName) {

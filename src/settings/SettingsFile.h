@@ -4,7 +4,6 @@
 // catalogue (Catalogue.h), then LoadSettings. The settings dialog calls SaveSettings.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,9 +46,6 @@ bool SaveSettings(std::string* failure = nullptr, std::string* savedElsewhere = 
 // The file of a user's own choices for a saver: <UserConfigFolder>/tavrel/<saver name>.002;
 // empty when the user has no configuration folder.
 std::string UserSettingsFileFor(const std::string& saverBaseName);
-
-// The music player's choice of player: LoadSettings calls this with MediaPlayerMp3, when set.
-void SetMediaPlayerMp3Hook(std::function<void(bool useMediaPlayer)> hook);
 
 // The number of a "Transitions" key, as decimal text with an optional sign; false when the key
 // is not a number.

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <vector>
 
-#include "music/MusicPlaylist.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
 #include "settings/Catalogue.h"
@@ -93,7 +92,6 @@ void TRunTavrelscreen::ApplySettings() {
   const TSaverSetting& s = Settings();
   TTavrelscreen& stage = *stage_;
 
-  SetUseMediaPlayerForMp3(s.MediaPlayerMp3);
   stage.FitMode = s.ImageSize;
   stage.SetColor(s.BackgroundColor);
 

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <memory>
 
-#include "music/MusicPlaylist.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Random.h"
 #include "platform/system/SaverPassword.h"
@@ -170,8 +169,6 @@ void LoadSaverData() {
 }
 
 void LoadSaverDataFor(const std::string& programPath) {
-  // LoadSettings hands the choice of MP3 player to the music module.
-  SetMediaPlayerMp3Hook(&SetUseMediaPlayerForMp3);
   PrepareSettingsFileFor(programPath);
   ReadCatalogue();
   AddUserPicturesWithoutAList();

@@ -29,7 +29,9 @@ class MusicPlaylistTest : public ::testing::Test {
     SetMediaControlFactory([log = mediaLog] { return std::make_unique<test::FakeMediaControl>(log); });
     AfterCreateMPEGPlayer = [this](TMPEGPlayer& player) { player.SetPathToDLL(libraryFolder); };
     TSaverSetting& settings = Settings();
-    savedSettings = {settings.MusicList, settings.PlayMusic, settings.RandomMusic, settings.LoopMusic};
+    savedSettings = {settings.MusicList, settings.PlayMusic, settings.RandomMusic, settings.LoopMusic,
+                     settings.MediaPlayerMp3};
+    settings.MediaPlayerMp3 = false;
     settings.PlayMusic = true;
     settings.RandomMusic = false;
     settings.LoopMusic = false;
@@ -41,12 +43,12 @@ class MusicPlaylistTest : public ::testing::Test {
     FreeMusicPlayers();
     SetMediaControlFactory(nullptr);
     AfterCreateMPEGPlayer = nullptr;
-    SetUseMediaPlayerForMp3(false);
     TSaverSetting& settings = Settings();
     settings.MusicList = savedSettings.list;
     settings.PlayMusic = savedSettings.play;
     settings.RandomMusic = savedSettings.random;
     settings.LoopMusic = savedSettings.loop;
+    settings.MediaPlayerMp3 = savedSettings.mediaForMp3;
   }
 
   // Makes (empty) files of these names in the temporary folder and returns their paths.
@@ -95,7 +97,7 @@ class MusicPlaylistTest : public ::testing::Test {
 
   struct Saved {
     std::vector<std::string> list;
-    bool play, random, loop;
+    bool play, random, loop, mediaForMp3;
   } savedSettings;
   VirtualApplication app;
   test::FakeMpegLibrary fake{FAKE_MPEGDLL_DIR};
@@ -206,7 +208,7 @@ TEST_F(MusicPlaylistTest, ExtensionChoosesThePlayer) {
     SCOPED_TRACE(std::string(row.name) + (row.mediaForMp3 ? " with MediaPlayerMp3" : ""));
     fake.ClearCalls();
     mediaLog->played.clear();
-    SetUseMediaPlayerForMp3(row.mediaForMp3);
+    Settings().MediaPlayerMp3 = row.mediaForMp3;
     std::vector<std::string> file = Files({row.name});
     StartWith(file);
     if (row.byMpeg) {
@@ -402,6 +404,29 @@ TEST_F(MusicPlaylistTest, StartShowMusicStopsWhatPlaysAndStartsOver) {
   EXPECT_EQ(calls[1], "Stop()");
   EXPECT_EQ(calls[2], "Close()");
   EXPECT_THAT(MpegOpened(), ElementsAre(files[0]));
+}
+
+// A show's music makes its media controls with the maker it was given, and frees both players when
+// it goes, so no player outlives the show's application.
+TEST_F(MusicPlaylistTest, TheShowsMusicPlaysWithItsOwnMakerAndFreesItsPlayersWhenItGoes) {
+  const std::vector<std::string> files = Files({"a.mp3", "b.wav"});
+  auto ownLog = std::make_shared<test::MediaLog>();
+  {
+    TShowMusic music([ownLog] { return std::make_unique<test::FakeMediaControl>(ownLog); });
+    Settings().MusicList = files;
+    Settings().LoopMusic = true;
+    music.Start();
+    EXPECT_THAT(MpegOpened(), ElementsAre(files[0]));
+    EndMpegTrack();
+    EXPECT_THAT(ownLog->played, ElementsAre(files[1]));
+    EXPECT_THAT(mediaLog->played, IsEmpty());
+    ASSERT_NE(MPEGPlayer, nullptr);
+    ASSERT_NE(MediaPlayer, nullptr);
+  }
+  EXPECT_EQ(MPEGPlayer, nullptr);
+  EXPECT_EQ(MediaPlayer, nullptr);
+  EXPECT_EQ(ownLog->control, nullptr);
+  EXPECT_THROW(MakeMediaControl(), MediaControlError);
 }
 
 // The real decoder library behind the playlist, writing PCM files instead of sound.

@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "backends/headless/HeadlessWindow.h"
 #include "screens/FullscreenFormHost.h"
+#include "screens/Show.h"
+#include "screens/ShowBackend.h"
 #include "screens/PreviewFormHost.h"
-#include "settings/PathHelpers.h"
 #include "settings/SaverSetting.h"
 #include "startup/StartupState.h"
 
@@ -21,19 +23,47 @@ inline constexpr std::int32_t kShowWindowHandle = 4242;
 
 class RecordingFullscreenHost : public FullscreenFormHost {
  public:
-  RecordingFullscreenHost() : window(320, 200) {}
+  explicit RecordingFullscreenHost(std::int32_t handle = kShowWindowHandle, std::int32_t width = 320,
+                                   std::int32_t height = 200)
+      : window(width, height), handle(handle) {}
 
   Window& Surface() override { return window; }
-  std::int32_t Handle() const override { return kShowWindowHandle; }
+  std::int32_t Handle() const override { return handle; }
   bool Visible() const override { return visible; }
   void MakeBorderlessFullScreen() override { ++fullScreenRequests; }
+  void SetTopmost(bool on) override { topmost.push_back(on); }
   void Hide() override { visible = false; }
-  void SetCursorVisible(bool shown) override { cursorVisible = shown; }
 
   HeadlessWindow window;
+  std::int32_t handle;
   bool visible = true;
-  bool cursorVisible = true;
   int fullScreenRequests = 0;
+  std::vector<bool> topmost;  // every SetTopmost, in order
+};
+
+// A backend that records what the show asks of it and opens the hosts it is given.
+class RecordingShowBackend : public ShowBackend {
+ public:
+  EventSource& Events() override { return events; }
+  MediaControlFactory MediaControls() override { return mediaControls; }
+  bool OpenScreens(TShow& show) override;
+  bool CheckSaverPassword(std::int32_t window) override {
+    return passwordCheck ? passwordCheck(window) : ShowBackend::CheckSaverPassword(window);
+  }
+  void SetCursorVisible(bool shown) override { cursorVisible = shown; }
+  void StopRouting() override { ++stopped; }
+  void CloseScreens() override { ++closed; }
+
+  struct NoEvents : EventSource {
+    bool Pump() override { return false; }
+    void WaitFor(std::uint32_t) override {}
+    void Wake() override {}
+  } events;
+  MediaControlFactory mediaControls;
+  std::function<bool(std::int32_t window)> passwordCheck;  // unset: no password
+  std::vector<RecordingFullscreenHost*> screens;           // what OpenScreens hands to the show
+  bool cursorVisible = true;
+  int stopped = 0, closed = 0;
 };
 
 class RecordingPreviewHost : public PreviewFormHost {
@@ -46,7 +76,7 @@ class RecordingPreviewHost : public PreviewFormHost {
   Rect hostRect{100, 50, 252, 162};
 };
 
-// Saves and restores Settings() and Startup(), and records SetTopmost calls.
+// Saves and restores Settings() and Startup().
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,10 +86,8 @@ class ScreenTest : public ::testing::Test {
     Settings().PlayMusic = false;
     Startup() = StartupState{};
     Startup().RunMode = kRunShow;
-    SetTopmostHandler([this](std::int32_t window, bool on) { topmost.emplace_back(window, on); });
   }
   void TearDown() override {
-    SetTopmostHandler(nullptr);
     Settings() = savedSettings;
     Startup() = savedStartup;
   }
@@ -74,9 +102,13 @@ class ScreenTest : public ::testing::Test {
     s.OnlyEscKeyExit = escOnly;
   }
 
-  std::vector<std::pair<std::int32_t, bool>> topmost;
   TSaverSetting savedSettings;
   StartupState savedStartup;
 };
+
+inline bool RecordingShowBackend::OpenScreens(TShow& show) {
+  for (RecordingFullscreenHost* host : screens) show.AddScreen(*host);
+  return !screens.empty();
+}
 
 }  // namespace tavrel::test

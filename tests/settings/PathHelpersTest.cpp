@@ -113,15 +113,5 @@ TEST(PathHelpers, RectWidthAndHeightAreNotClamped) {
   EXPECT_EQ(RectHeight(Rect{0, 9, 0, 1}), -8);
 }
 
-TEST(PathHelpers, SetTopmostReachesTheInstalledHandler) {
-  std::vector<std::pair<std::int32_t, bool>> calls;
-  SetTopmost(5, true);  // no handler: nothing happens
-  SetTopmostHandler([&](std::int32_t window, bool on) { calls.emplace_back(window, on); });
-  SetTopmost(7, true);
-  SetTopmost(7, false);
-  SetTopmostHandler(nullptr);
-  EXPECT_EQ(calls, (std::vector<std::pair<std::int32_t, bool>>{{7, true}, {7, false}}));
-}
-
 }  // namespace
 }  // namespace tavrel

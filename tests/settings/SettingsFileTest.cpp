@@ -298,11 +298,11 @@ TEST_F(Settings_, PrepareForAnotherProgramPathLoadsAsThatSaverWould) {
   EXPECT_EQ(Settings().ScrName, "Beach");
 }
 
-TEST_F(Settings_, MediaPlayerChoiceReachesTheHook) {
-  std::vector<bool> choices;
-  SetMediaPlayerMp3Hook([&](bool useMediaPlayer) { choices.push_back(useMediaPlayer); });
+TEST_F(Settings_, MediaPlayerChoiceIsRead) {
   Load("[Set]\nMediaPlayerMp3=1\n");
-  EXPECT_EQ(choices, std::vector<bool>{true});
+  EXPECT_TRUE(Settings().MediaPlayerMp3);
+  Load("[Set]\nMediaPlayerMp3=0\n");
+  EXPECT_FALSE(Settings().MediaPlayerMp3);
 }
 
 TEST_F(Settings_, FirstSaveAddsEveryMissingKeyInOrderAndKeepsTheRest) {

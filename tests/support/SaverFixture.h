@@ -17,7 +17,6 @@ class SaverFixture : public ::testing::Test {
   SaverFixture() : config_(kUserConfigVariable, folder_ / "config") { ResetSaverData(); }
   ~SaverFixture() override {
     SetProgramPath("");
-    SetMediaPlayerMp3Hook(nullptr);
     ResetSaverData();
   }
 

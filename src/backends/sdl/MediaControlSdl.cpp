@@ -132,6 +132,4 @@ class SdlMediaControl : public MediaControl {
 
 std::unique_ptr<MediaControl> MakeSdlMediaControl() { return std::make_unique<SdlMediaControl>(); }
 
-void UseSdlMediaControl() { SetMediaControlFactory(&MakeSdlMediaControl); }
-
 }  // namespace tavrel

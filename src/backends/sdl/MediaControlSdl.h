@@ -8,9 +8,6 @@
 
 namespace tavrel {
 
-// Makes SDL media controls the ones MakeMediaControl returns.
-void UseSdlMediaControl();
-
 std::unique_ptr<MediaControl> MakeSdlMediaControl();
 
 }  // namespace tavrel

@@ -135,6 +135,4 @@ class MciMediaControl final : public MediaControl {
 
 std::unique_ptr<MediaControl> MakeMciMediaControl() { return std::make_unique<MciMediaControl>(); }
 
-void UseMciMediaControl() { SetMediaControlFactory(&MakeMciMediaControl); }
-
 }  // namespace tavrel

@@ -11,8 +11,6 @@
 
 namespace tavrel {
 
-// Makes MCI media controls the ones MakeMediaControl returns.
-void UseMciMediaControl();
 std::unique_ptr<MediaControl> MakeMciMediaControl();
 
 }  // namespace tavrel
