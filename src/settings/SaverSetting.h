@@ -113,6 +113,9 @@ struct TSaverSetting {
   Colour TransparentModeColor;
   bool ShowSplash;
   std::string SplashImage;
+  // What the monitors beside the main one show: 0 each its own pictures, 1 the same picture as the
+  // main monitor, 2 nothing (black). Read, never written: a line the dialog keeps as it is.
+  std::int32_t MultiMonitor;
 };
 
 // The one settings record of the process.

@@ -49,7 +49,10 @@ void ReadKey(const ProfileFile& file, const SettingKey& key, TSaverSetting& reco
             record.*member = static_cast<std::uint8_t>(value & 0xFF);
           }
         } else {
-          record.*member = static_cast<Value>(file.ReadInteger(key.Section, key.Key, key.DefaultNumber));
+          const std::int32_t value = file.ReadInteger(key.Section, key.Key, key.DefaultNumber);
+          // A choice out of its range reads as no choice: the default.
+          const bool outOfRange = key.Rule == ReadRule::MonitorChoice && (value < 0 || value > 2);
+          record.*member = static_cast<Value>(outOfRange ? key.DefaultNumber : value);
         }
       },
       key.Field);
@@ -161,7 +164,7 @@ void LoadSettings() {
 
   const ProfileFile* own = Folders().UserSettings.get();
   for (const SettingKey& key : SettingsTable()) {
-    const bool chosen = own != nullptr && SetByTheDialog(key) && own->KeyExists(key.Section, key.Key);
+    const bool chosen = own != nullptr && ChosenByTheUser(key) && own->KeyExists(key.Section, key.Key);
     ReadKey(chosen ? *own : file, key, record, installFolder);
   }
 }
@@ -174,8 +177,9 @@ std::string UserSettingsFileFor(const std::string& saverBaseName) {
 
 namespace {
 
-// Writes the dialog's keys alone into the user's own file, made anew: whatever else an older
-// whole copy held is dropped, so from now on the rest comes from the file beside the program.
+// Writes the dialog's keys into the user's own file. An older version's whole copy is made anew
+// with the dialog's keys alone: whatever else it held is dropped, so from now on the rest comes
+// from the file beside the program. A file the dialog made keeps every other line.
 // An own file that exists but cannot be read, or that the user made read-only, is not written
 // over. `why` says why the save goes there when that is news to the user (empty when the user's
 // own file is simply where their choices live).
@@ -183,6 +187,7 @@ bool SaveUserSettings(const std::string& why, std::string* failure, std::string*
   TSaverFolders& folders = Folders();
   const std::string& own = folders.UserSettingsFileName;
   const std::string cause = why.empty() ? "" : why + ", and ";
+  ProfileFile updated(own);
   if (FileExists(own)) {
     const WholeFile now = ReadWholeFile(own);
     if (!now.Error.empty() && !now.Missing) {
@@ -195,13 +200,17 @@ bool SaveUserSettings(const std::string& why, std::string* failure, std::string*
       if (failure != nullptr) *failure = cause + "the settings file " + own + " is read-only, so it was not changed";
       return false;
     }
+    // A file the dialog made is changed in its keys alone: every other line the user wrote into
+    // it (a comment, the monitors' choice) stays as it is.
+    ProfileFile before =
+        ProfileFile::FromText(own, std::string_view(reinterpret_cast<const char*>(now.Bytes.data()), now.Bytes.size()));
+    if (HoldsOnlyTheDialogsKeys(before)) updated = std::move(before);
   }
   const std::string ownFolder = own.substr(0, own.find_last_of(kFolderSeparator));
   if (!MakeFolders(ownFolder)) {
     if (failure != nullptr) *failure = cause + "the folder " + ownFolder + " cannot be made";
     return false;
   }
-  ProfileFile updated(own);
   try {
     for (const SettingKey& key : SettingsTable()) {
       if (key.Saved && SetByTheDialog(key)) WriteKey(updated, key, Settings());

@@ -27,8 +27,9 @@ std::string FindInstallFolder(const std::string& saverBaseName, const std::strin
 // /usr/share/tavrel/ on POSIX, none on Windows.
 std::vector<std::string> FallbackInstallFolders();
 
-// Reads every key of the table into Settings() and builds EnabledStyles. A key the dialog sets
-// comes from the user's own file when that holds it, every other from the settings file.
+// Reads every key of the table into Settings() and builds EnabledStyles. A key the dialog sets,
+// and MultiMonitor, comes from the user's own file when that holds it, every other from the
+// settings file.
 void LoadSettings();
 
 // Reads the settings file again as it is at that moment, writes the option keys into it in their
@@ -40,8 +41,10 @@ void LoadSettings();
 // A file beside the program that is read-only, or in a folder the user cannot write, is left as
 // it is: the save goes to the user's own file instead, and `savedElsewhere` says where and why.
 // Once the user has a file of their own, every save goes there. That file holds the keys the
-// dialog sets and nothing else; when it exists but cannot be read, or is read-only, it is not
-// changed (false).
+// dialog sets, and whatever lines the user added to it (MultiMonitor, comments), which each save
+// keeps as they are; when it exists but cannot be read, or is read-only, it is not changed (false).
+// Keys the saver reads but never writes (Author, Website, ScrEmail, MultiMonitor) keep their
+// lines byte for byte in either file, and are not added where they are missing.
 bool SaveSettings(std::string* failure = nullptr, std::string* savedElsewhere = nullptr);
 // The file of a user's own choices for a saver: <UserConfigFolder>/tavrel/<saver name>.002;
 // empty when the user has no configuration folder.

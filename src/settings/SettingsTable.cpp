@@ -103,6 +103,8 @@ const std::array kTable = {
     Text(kSet, "Author", &S::Author, "", ReadRule::Plain, false),
     Text(kSet, "Website", &S::Website, "", ReadRule::Plain, false),
     Text(kSet, "ScrEmail", &S::ScrEmail, "", ReadRule::Plain, false),
+    // Written by hand or by tavrel-make; the dialog has no control for it and keeps its line.
+    SettingKey{kSet, "MultiMonitor", &S::MultiMonitor, 0, "", ReadRule::MonitorChoice, false},
 };
 
 }  // namespace
@@ -119,6 +121,8 @@ bool SetByTheDialog(const SettingKey& key) {
   }
   return false;
 }
+
+bool ChosenByTheUser(const SettingKey& key) { return SetByTheDialog(key) || key.Rule == ReadRule::MonitorChoice; }
 
 StyleSet DefaultEnabledStyles() {
   StyleSet styles;

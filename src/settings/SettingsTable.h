@@ -19,6 +19,7 @@ enum class ReadRule {
   CaptionPlace,          // Position: 1..5 kept, anything else 0
   BesideInstallFolder,   // Back_Image_Filename: a relative name is completed with InstallFolder
   InstallFolderDefault,  // Back_Image_Path: the default is InstallFolder + "background" + separator
+  MonitorChoice,         // MultiMonitor: 0, 1 or 2 kept, anything else the default
 };
 
 using SettingField = std::variant<bool TSaverSetting::*, std::uint8_t TSaverSetting::*, std::int32_t TSaverSetting::*,
@@ -31,7 +32,7 @@ struct SettingKey {
   std::int32_t DefaultNumber;  // bool, byte, int and colour fields
   const char* DefaultText;     // text fields
   ReadRule Rule;
-  bool Saved;  // false for the keys the saver only reads (Author, Website, ScrEmail)
+  bool Saved;  // false for the keys the saver only reads (Author, Website, ScrEmail, MultiMonitor)
 };
 
 // Every option key, in save order; the read-only keys come last.
@@ -41,6 +42,9 @@ std::span<const SettingKey> SettingsTable();
 // background colour, the interval, the picture fitting and order, the transition speed, music on
 // or off and captions on or off. They are all a user's own settings file holds.
 bool SetByTheDialog(const SettingKey& key);
+// True for the keys a user's own settings file gives: the dialog's, and the choice of what the
+// monitors show, which depends on the computer a saver runs on as much as on the saver.
+bool ChosenByTheUser(const SettingKey& key);
 
 // Sets every field of the table to its default (Back_Image_Path to the InstallFolder form),
 // empties the lists and gives EnabledStyles its starting set.

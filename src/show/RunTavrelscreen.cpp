@@ -27,7 +27,6 @@ constexpr std::array<TransitionSpeed, 5> kSpeeds{{
     {1, 30},  // 5: slowest, 100 steps
 }};
 
-constexpr std::uint32_t kFirstTickMs = 100;
 constexpr int kMaxShuffleRedraws = 300;
 
 // A listed path is written the Windows way ("\" separates folders too); IsRegularFile reads it so.
@@ -61,7 +60,7 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
     currentPicture_.clear();
     pictureIndex_ = -1;
     slideTimer_ = std::make_unique<Timer>(app);
-    slideTimer_->SetInterval(kFirstTickMs);
+    slideTimer_->SetInterval(kFirstTickDelayMs);
     slideTimer_->OnTimer = [this](Timer&) { TimerTick(); };
     slideTimer_->SetEnabled(true);
     splashPending_ = true;
@@ -82,6 +81,7 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
 
 TRunTavrelscreen::~TRunTavrelscreen() {
   alive_.reset();
+  if (shared_) shared_->Forget(monitor_);
   next_.reset();  // waits for a picture being prepared: it reads the stage's back fill picture
   slideTimer_.reset();
   stage_.reset();  // ends a running pacing thread first
@@ -130,6 +130,7 @@ void TRunTavrelscreen::ApplySettings() {
 }
 
 void TRunTavrelscreen::TimerTick() {
+  ticked_ = true;
   slideTimer_->SetEnabled(false);
   slideTimer_->SetInterval(static_cast<std::uint32_t>(Settings().ImageInterval) * 1000u);
   // The next picture is still being read: the tick goes on when its thread ends
@@ -173,7 +174,53 @@ void TRunTavrelscreen::SetPrepareAhead(bool on) {
   if (!on) DropPreparation();
 }
 
+void TRunTavrelscreen::SetMonitorStart(const MonitorStart& start) {
+  if (ticked_) return;
+  listOffset_ = start.ListOffset;
+  if (shared_) shared_->Join(monitor_, listOffset_);
+  // An interval of 0 would never fire.
+  slideTimer_->SetInterval(std::max<std::uint32_t>(start.FirstTickDelayMs, 1));
+  ChooseAgainBeforeFirstTick();
+}
+
+void TRunTavrelscreen::SetPicturesOnShow(std::shared_ptr<PicturesOnShow> shared, std::size_t monitor) {
+  if (ticked_) return;
+  if (shared_) shared_->Forget(monitor_);
+  shared_ = std::move(shared);
+  monitor_ = monitor;
+  if (shared_) shared_->Join(monitor_, listOffset_);
+  ChooseAgainBeforeFirstTick();
+}
+
+std::uint32_t TRunTavrelscreen::ShowPeriodMs() const {
+  const std::uint32_t step = std::max<std::uint32_t>(stage_->Step(), 1);
+  const std::uint32_t steps = (100 + step - 1) / step;
+  return static_cast<std::uint32_t>(std::max(Settings().ImageInterval, 0)) * 1000u + steps * stage_->Delay();
+}
+
+void TRunTavrelscreen::ChooseAgainBeforeFirstTick() {
+  if (ticked_ || !next_ || next_->Splash) return;
+  next_.reset();  // waits for a preparation under way
+  pass_ = Pass{};
+  if (shared_) shared_->SetChosen(monitor_, -1);
+  KeepPreparingAhead();
+}
+
 std::int32_t TRunTavrelscreen::PickIndex(std::int32_t last, const std::vector<bool>& tried, bool firstOfPass) {
+  if (shared_ && shared_->Choice() == MonitorChoice::SamePicture) {
+    const auto n = static_cast<std::int32_t>(tried.size());
+    // The show's pick, made by whichever monitor comes to it first, from the show's last pick.
+    std::int32_t i =
+        shared_->SharedPick(monitor_, [&](std::int32_t showLast) { return OwnPick(showLast, tried, firstOfPass); });
+    if (i < 0 || i >= n) return OwnPick(last, tried, firstOfPass);
+    // An entry this monitor tried already in this pass (it could not be read here): the next one.
+    for (std::int32_t k = 0; k < n && tried[static_cast<std::size_t>(i)]; ++k) i = i < n - 1 ? i + 1 : 0;
+    return i;
+  }
+  return OwnPick(last, tried, firstOfPass);
+}
+
+std::int32_t TRunTavrelscreen::OwnPick(std::int32_t last, const std::vector<bool>& tried, bool firstOfPass) {
   const TSaverSetting& s = Settings();
   const auto n = static_cast<std::int32_t>(s.PictureList.size());
   const auto untriedFrom = [&](std::int32_t i) {
@@ -182,6 +229,11 @@ std::int32_t TRunTavrelscreen::PickIndex(std::int32_t last, const std::vector<bo
   };
   if (!s.RandomImage) return untriedFrom(last < n - 1 ? last + 1 : 0);
   if (firstOfPass) Randomize();
+  // Among other monitors showing pictures of their own; alone, a driver draws as it always did.
+  if (shared_ && shared_->Choice() != MonitorChoice::SamePicture && shared_->Monitors() > 1) {
+    const std::int32_t i = shared_->Draw(monitor_, last, tried, [](std::uint32_t k) { return Random(k); });
+    if (i >= 0) return i;
+  }
   const auto draw = [&] { return static_cast<std::int32_t>(Random(static_cast<std::uint32_t>(n))); };
   std::int32_t i = draw();
   for (int redraws = 0; ((i == last && n >= 2) || tried[static_cast<std::size_t>(i)]) && redraws < kMaxShuffleRedraws;
@@ -205,6 +257,10 @@ std::optional<TRunTavrelscreen::Choice> TRunTavrelscreen::Choose() {
     pass_.Started = true;
     pass_.Tried.assign(n, false);
     pass_.Last = pictureIndex_;
+    // The first picture of a show on several monitors: this monitor's place in the list.
+    if (pictureIndex_ < 0 && !s.RandomImage && !(shared_ && shared_->Choice() == MonitorChoice::SamePicture)) {
+      pass_.Last = shared_ ? shared_->EntryBeforeFirst(monitor_, n) : EntryBefore(listOffset_, n);
+    }
   }
   while (std::find(pass_.Tried.begin(), pass_.Tried.end(), false) != pass_.Tried.end()) {
     const bool first = std::find(pass_.Tried.begin(), pass_.Tried.end(), true) == pass_.Tried.end();
@@ -216,9 +272,11 @@ std::optional<TRunTavrelscreen::Choice> TRunTavrelscreen::Choose() {
       Choice choice;
       choice.Index = pass_.Last;
       choice.Path = entry;
+      if (shared_) shared_->SetChosen(monitor_, choice.Index);
       return choice;
     }
   }
+  if (shared_) shared_->SetChosen(monitor_, -1);
   return std::nullopt;
 }
 
@@ -348,8 +406,10 @@ bool TRunTavrelscreen::LoadNextPicture() {
         splashUnreadable_ = true;
         splashPending_ = false;
       }
+      const std::int32_t onShow = choice.Splash ? -1 : choice.Index;
       next_.reset();
       if (shown) {
+        if (shared_) shared_->SetShowing(monitor_, onShow);
         pass_ = Pass{};
         return true;
       }

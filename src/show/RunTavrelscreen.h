@@ -25,6 +25,7 @@
 #include "platform/Window.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Timer.h"
+#include "show/MonitorPlan.h"
 #include "show/PreparingThread.h"
 #include "stage/Tavrelscreen.h"
 
@@ -70,6 +71,21 @@ class TRunTavrelscreen {
   std::string CaptionFor(const std::string& picture) const;
   void StartNextTransition();
 
+  // Where this driver's show starts among the monitors of one show (MonitorPlan.h): the list
+  // entry of its first picture and when its first tick comes. Called before the first tick (later
+  // it changes nothing); a choice made ahead is made again from the new start. Without it, the
+  // first entry after 100 ms.
+  void SetMonitorStart(const MonitorStart& start);
+  // The show's other monitors, as `shared` holds them, this driver being monitor `monitor`: in
+  // random order its picks avoid the entries the others show or have chosen, as long as the list
+  // has entries enough, and with the same picture everywhere it takes the show's picks; it tells
+  // `shared` what it chooses and shows, and leaves it when it ends. Called before the first tick;
+  // null leaves the show. Without it, the driver picks as a show on one monitor does.
+  void SetPicturesOnShow(std::shared_ptr<PicturesOnShow> shared, std::size_t monitor);
+  // The time from one transition's start to the next: ImageInterval seconds plus a transition's
+  // own length at the stage's Step and Delay (what StartOfMonitor spreads the monitors over).
+  std::uint32_t ShowPeriodMs() const;
+
   // With it on (the default) the next picture is read, decoded and prepared on a thread of its
   // own while the current one is on screen: chosen when a transition ends (so the choices and
   // the generator's draws come in the order they always do), taken over by the tick, which
@@ -102,6 +118,11 @@ class TRunTavrelscreen {
     std::int32_t Last = -1;
   };
 
+  // The index after `last` in this driver's order when it picks for itself: list order, or at
+  // random without repeating `last` (and, in a show of several monitors, avoiding theirs).
+  std::int32_t OwnPick(std::int32_t last, const std::vector<bool>& tried, bool firstOfPass);
+  // A choice made ahead before the first tick is made again (the start or the show changed).
+  void ChooseAgainBeforeFirstTick();
   // The index after `last` in the show's order (list order, or at random without repeating
   // `last`), skipping the entries `tried` already; the first pick of a pass seeds the generator.
   std::int32_t PickIndex(std::int32_t last, const std::vector<bool>& tried, bool firstOfPass);
@@ -134,6 +155,10 @@ class TRunTavrelscreen {
   bool prepareAhead_ = true;
   bool tickWaiting_ = false;  // a tick came while its picture was still being read
   Pass pass_;
+  bool ticked_ = false;  // the first tick came
+  std::int32_t listOffset_ = 0;
+  std::shared_ptr<PicturesOnShow> shared_;  // the show's other monitors; null on one monitor
+  std::size_t monitor_ = 0;
   std::set<std::string> refusedNamed_;
   std::optional<Choice> next_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for calls posted to the loop

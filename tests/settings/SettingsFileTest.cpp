@@ -148,6 +148,51 @@ TEST_F(Settings_, PositionAndImageSizeKeepOnlyTheirRange) {
   }
 }
 
+TEST_F(Settings_, MultiMonitorKeepsItsThreeChoicesAndAnythingElseIsTheDefault) {
+  const std::pair<const char*, int> cases[] = {{nullptr, 0}, {"0", 0},  {"1", 1}, {"2", 2},    {"0x2", 2},
+                                               {"3", 0},     {"-1", 0}, {"", 0},  {"both", 0}, {"2147483647", 0}};
+  for (const auto& [value, expected] : cases) {
+    ResetSaverData();
+    Load(std::string("[Set]\nImageInterval=4\n") + (value ? std::string("MultiMonitor=") + value + "\n" : ""));
+    EXPECT_EQ(Settings().MultiMonitor, expected) << (value ? value : "no key");
+  }
+}
+
+// The dialog has no control for the monitors' choice: its saves keep the line as the user or
+// tavrel-make wrote it, and add none where there was none, in the file beside the program and in
+// the user's own file.
+TEST_F(Settings_, TheDialogsSavesKeepTheMultiMonitorLineByteForByte) {
+  for (const char* line : {"MultiMonitor = 02\r\n", "multimonitor=both\r\n", "MultiMonitor=1\r\n", ""}) {
+    SCOPED_TRACE(line);
+    ResetSaverData();
+    Load(std::string("[Set]\r\nImageInterval=4\r\n") + line + "; mine\r\n[Caption]\r\nPosition=3\r\n");
+    Settings().ImageInterval = 9;
+    Settings().MultiMonitor = 2;  // never written, whatever the record holds
+    ASSERT_TRUE(SaveSettings());
+    const std::string saved = SettingsText();
+    // Keys the file lacked are added after its last key line, so before the comment.
+    EXPECT_NE(saved.find(std::string("ImageInterval=9\r\n") + line), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\n; mine\r\n[Caption]\r\nPosition=3\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(FoldCase(saved).find("multimonitor"), *line ? FoldCase(saved).find(FoldCase(line)) : std::string::npos);
+  }
+
+  // The user's own file: the choice there wins over the file beside the program, and stays.
+  ResetSaverData();
+  folder_.Write("config/tavrel/tavrel.002", "[Set]\r\nImageInterval=8\r\nMultiMonitor = 2\r\n; mine\r\n");
+  Load("[Set]\r\nMultiMonitor=1\r\n");
+  EXPECT_EQ(Settings().MultiMonitor, 2);
+  Settings().ImageInterval = 5;
+  ASSERT_TRUE(SaveSettings());
+  const std::string own = ReadWholeFile(folder_ / "config/tavrel/tavrel.002");
+  EXPECT_EQ(own.rfind("[Set]\r\nImageInterval=5\r\nMultiMonitor = 2\r\n", 0), 0u) << own;
+  EXPECT_NE(own.find("\r\n; mine\r\n"), std::string::npos) << own;
+  EXPECT_EQ(SettingsText(), "[Set]\r\nMultiMonitor=1\r\n");
+  ResetSaverData();
+  LoadProgram();
+  EXPECT_EQ(Settings().MultiMonitor, 2);
+  EXPECT_EQ(Settings().ImageInterval, 5);
+}
+
 TEST_F(Settings_, BackgroundPictureIsCompletedWithTheInstallFolder) {
   WriteRegistry("[HKEY_LOCAL_MACHINE\\Software\\Pellumar\\tavrel]\n@=/opt/builder\n");
   struct Case {
@@ -811,7 +856,7 @@ TEST(SettingsTable, EveryKeyIsOnceInTheTableAndNamesItsField) {
     saved += key.Saved ? 1 : 0;
   }
   EXPECT_EQ(saved, 77);
-  EXPECT_EQ(keys.size(), 80u);
+  EXPECT_EQ(keys.size(), 81u);
 }
 
 TEST(SettingsTable, NewRecordHoldsTheDefaults) {

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -69,6 +70,7 @@ struct Arguments {
   fs::path windowsProgram;
   std::vector<fs::path> music;
   std::optional<int> interval;
+  std::optional<int> monitors;  // the value of MultiMonitor
   bool captions = false;
   std::optional<PictureSize> screen;
   int minSide = kDefaultMinSide;
@@ -106,6 +108,9 @@ void PrintUsage(std::ostream& out) {
          "  --music FILE      background music (MP3, WAV, OGG, FLAC); may be given again\n"
          "  --interval S      seconds between pictures, 1 to 1000 (default 3)\n"
          "  --captions        write each picture's file name at the bottom of the screen\n"
+         "  --monitors WHAT   what the monitors beside the main one show: own (each its own\n"
+         "                    pictures, the default), same (the main monitor's picture) or main\n"
+         "                    (nothing: pictures on the main monitor only, the others black)\n"
          "  --screen WxH      judge the pictures for a screen of this size (default: the largest\n"
          "                    monitor, or 1920x1080 without a display)\n"
          "  --min-side N      skip pictures whose longer side is under N pixels, as thumbnails\n"
@@ -169,6 +174,13 @@ Arguments ReadArguments(int argc, char** argv) {
       a.interval = seconds;
     } else if (word == "--captions") {
       a.captions = true;
+    } else if (word == "--monitors") {
+      const std::string text = value(i);
+      // In the order of the key's values: MultiMonitor=0, 1, 2.
+      static constexpr const char* kChoices[] = {"own", "same", "main"};
+      const auto found = std::find(std::begin(kChoices), std::end(kChoices), text);
+      if (found == std::end(kChoices)) throw BadArgument("--monitors takes own, same or main, not '" + text + "'");
+      a.monitors = static_cast<int>(found - std::begin(kChoices));
     } else if (word == "--screen") {
       const std::string text = value(i);
       const std::string why = "--screen takes a size such as 1920x1080, not '" + text + "'";
@@ -350,6 +362,7 @@ std::string SettingsText(const std::string& before, const Arguments& args, const
   const bool fresh = !file.KeyExists("Set", "ScrName");
   if (fresh) file.WriteString("Set", "ScrName", title);
   if (args.interval) file.WriteInteger("Set", "ImageInterval", *args.interval);
+  if (args.monitors) file.WriteInteger("Set", "MultiMonitor", *args.monitors);
   file.WriteBool("Set", "PlayMusic", !music.empty());
   if (args.captions || fresh) {
     file.WriteInteger("Caption", "Position", args.captions ? 3 : 0);

@@ -115,6 +115,9 @@ TEST_F(Maker, ABadArgumentEndsWithOneLineAndCode2) {
       {"--name x" + out + " " + Q(folder_ / "missing"), "no such picture or folder"},
       {"--name x" + out + " --interval 0" + picture, "--interval takes whole seconds"},
       {"--name x" + out + " --interval soon" + picture, "--interval takes whole seconds"},
+      {"--name x" + out + " --monitors 1" + picture, "--monitors takes own, same or main, not '1'"},
+      {"--name x" + out + " --monitors Same" + picture, "--monitors takes own, same or main"},
+      {"--name x" + out + picture + " --monitors", "--monitors needs a value"},
       {"--name a/b" + out + picture, "--name must be a plain file name"},
       {"--name a\\\\b" + out + picture, "--name must be a plain file name"},
       {"--name My.Saver" + out + picture, "would read the settings file 'My.002'"},
@@ -288,7 +291,7 @@ TEST_F(Maker, UpdatesItsOwnFolderWithNewFilesKeepingTheUsersLines) {
   const int running = open((folder_ / "out/s").c_str(), O_RDONLY);  // as the kernel holds a running program
   ASSERT_GE(running, 0);
 
-  const ToolRun run = Make(args + "--interval 8 " + Q(folder_ / "q.png"));
+  const ToolRun run = Make(args + "--interval 8 --monitors main " + Q(folder_ / "q.png"));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   struct stat after {
   }, old{};
@@ -300,6 +303,14 @@ TEST_F(Maker, UpdatesItsOwnFolderWithNewFilesKeepingTheUsersLines) {
   text = Read(settings);
   EXPECT_NE(text.find("[captions]\r\np.jpg=By the sea\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("ImageInterval=8"), std::string::npos) << text;
+  EXPECT_NE(text.find("MultiMonitor=2\r\n"), std::string::npos) << text;
+  // Made again without the option, the saver keeps the choice; with it, takes the new one.
+  ASSERT_EQ(Make(args + Q(folder_ / "q.png")).exitCode, 0);
+  EXPECT_NE(Read(settings).find("MultiMonitor=2\r\n"), std::string::npos);
+  ASSERT_EQ(Make(args + "--monitors same " + Q(folder_ / "q.png")).exitCode, 0);
+  const ToolRun loaded = RunIt(Q(folder_ / "out/s"), "--print-settings");
+  EXPECT_NE(loaded.out.find("\"MultiMonitor\": 1"), std::string::npos) << loaded.out;
+  text = Read(settings);
   EXPECT_EQ(text.find("p.jpg=1"), std::string::npos) << text;
   EXPECT_NE(text.find(Q(folder_ / "q.png").substr(1, (folder_ / "q.png").size()) + "=1"), std::string::npos) << text;
 }
