@@ -177,10 +177,10 @@ TEST_F(SlideshowTest, APictureGoneBeforeItsTurnIsSkippedForTheNextOne) {
   Run();
   app_->Advance(300);
   EXPECT_EQ(CentreOnScreen(), kRed);
-  EXPECT_EQ(driver_->Stage().CaptionText, "a");
+  EXPECT_EQ(driver_->Preparation().CaptionText, "a");
   app_->Advance(1200);  // the next tick skips b and shows c in its place
   EXPECT_EQ(driver_->PictureIndex(), 2);
-  EXPECT_EQ(driver_->Stage().CaptionText, "c");
+  EXPECT_EQ(driver_->Preparation().CaptionText, "c");
   EXPECT_EQ(CentreOnScreen(), kBlue);
   app_->Advance(1200);
   EXPECT_EQ(driver_->PictureIndex(), 0);
@@ -296,9 +296,9 @@ TEST_F(SlideshowTest, CaptionsComeFromTheCaptionsSectionOrTheFileName) {
     Load(kQuick, "beach.bmp=1\nhills.bmp=1\n", c.caption);
     Run(c.preview);
     app_->Advance(150);
-    EXPECT_EQ(driver_->Stage().CaptionText, c.beach) << c.caption;
+    EXPECT_EQ(driver_->Preparation().CaptionText, c.beach) << c.caption;
     app_->Advance(1200);
-    EXPECT_EQ(driver_->Stage().CaptionText, c.hills) << c.caption;
+    EXPECT_EQ(driver_->Preparation().CaptionText, c.hills) << c.caption;
     driver_.reset();
     ResetSaverData();
   }
@@ -366,7 +366,7 @@ TEST_F(SlideshowTest, PipesNamedLikePicturesAreSkippedLikeMissingFiles) {
            "\n",
        "a.bmp=1\nb.bmp=1\nc.bmp=1\n");
   Run();
-  EXPECT_EQ(driver_->Stage().BackFill, 0);  // the background pipe was not read
+  EXPECT_EQ(driver_->Preparation().BackFill, 0);  // the background pipe was not read
   for (int ms = 0; ms < 60000 && driver_->PictureIndex() < 0; ++ms) app_->Advance(1);
   NextPicture();
   EXPECT_EQ(driver_->PictureIndex(), 0);
@@ -385,8 +385,8 @@ TEST_F(SlideshowTest, BackgroundPictureFillsBehindASmallPictureButNotInThePrevie
   for (bool preview : {false, true}) {
     Load(set, "small.bmp=1\n");
     Run(preview);
-    EXPECT_EQ(driver_->Stage().BackFill, preview ? 0 : 1);
-    EXPECT_EQ(driver_->Stage().PreviewPadding, preview);
+    EXPECT_EQ(driver_->Preparation().BackFill, preview ? 0 : 1);
+    EXPECT_EQ(driver_->Preparation().PreviewPadding, preview);
     app_->Advance(300);
     EXPECT_EQ(CentreOnScreen(), kRed);
     EXPECT_EQ(window_->Surface().pixel(2, 2), preview ? 0u : kBlue);
@@ -447,7 +447,7 @@ TEST_F(SlideshowTest, PathFormsReachTheScreenAsTheCatalogueReadsThem) {
     NextPicture();
     fs::current_path(before);
     EXPECT_EQ(CentreOnScreen(), kRed);
-    EXPECT_EQ(driver_->Stage().BackFill, c.backFile.empty() ? 0 : 1);
+    EXPECT_EQ(driver_->Preparation().BackFill, c.backFile.empty() ? 0 : 1);
     if (!c.backFile.empty()) {
       EXPECT_EQ(window_->Surface().pixel(2, 2), kBlue);
     }
@@ -590,8 +590,8 @@ TEST_F(SlideshowTest, PreparingAheadShowsExactlyWhatPreparingAtTheTickShows) {
                 (std::uint64_t(driver_->Stage().Progress()) << 8) ^ std::uint64_t(driver_->PictureIndex() + 1);
       trace.frames.push_back(digest);
     }
-    trace.fitted = driver_->Stage().FittedRect;
-    trace.caption = driver_->Stage().CaptionText;
+    trace.fitted = driver_->FittedRect();
+    trace.caption = driver_->Preparation().CaptionText;
     driver_.reset();
     ResetSaverData();
     return trace;
