@@ -332,8 +332,8 @@ bool TRunTavrelscreen::TakePrepared(Choice& choice) {
     // Prepared from a basis the show no longer has (another size, another caption, other
     // settings, ...), or with placement draws the generator has since moved past: prepared
     // again, now.
-    const bool stale = !prepared->Picture.isEmpty() && (choice.Basis != BasisNow() ||
-                                                        (prepared->Drew() && RandomSeed() != choice.RandomState));
+    const bool stale = !prepared->Picture.isEmpty() &&
+                       (choice.Basis != BasisNow() || (prepared->Drew() && RandomSeed() != choice.RandomState));
     if (stale) prepared.reset();
   }
   if (!prepared) {
