@@ -54,9 +54,9 @@ enum CaptionPlacement : std::uint8_t {
 };
 
 // What a picture is prepared for, one value: two records that compare equal prepare a file alike
-// (given the same FittedRect and LastPicture, below). The show makes one from the settings and
-// the stage's size, gives it the caption of each picture, and tells by == whether a picture
-// prepared ahead of its turn is still the one it would prepare now.
+// (given the same FittedRect, LastPicture and generator state, below). The show makes one from the
+// settings and the stage's size, gives it the caption of each picture, and tells by == whether a
+// picture prepared ahead of its turn is still the one it would prepare now.
 struct PreparationSettings {
   std::int32_t Width = 100;
   std::int32_t Height = 100;
