@@ -1,11 +1,11 @@
 // Preparing the next picture of the show away from the main thread.
 //
-// Contract for the driver: on the main thread it fills a PreparationRequest (what preparation
-// reads from the stage, PreparationInputs, and the generator's state), starts a PreparingThread
-// with it, and takes the result on the main thread after WaitFor(). The thread reads only its
-// request and writes only its result; the thread's start and WaitFor (which joins it) are the
-// hand-over, so nothing is shared while it runs except what the request points to (the stage's
-// back fill picture), which the driver leaves alone until the thread has ended.
+// Contract for the driver: on the main thread it fills a PreparationRequest (the record the show
+// prepares with, what preparation carries over from the picture before, and the generator's
+// state), starts a PreparingThread with it, and takes the result on the main thread after
+// WaitFor(). The thread reads only its request and writes only its result; the thread's start and
+// WaitFor (which joins it) are the hand-over, so nothing is shared while it runs except the back
+// fill picture, which the request shares and no one changes.
 //
 // Random placement draws from the request's copy of the generator state; the result carries the
 // state after those draws, for the driver to hand back to the process-wide generator when nothing
@@ -31,7 +31,7 @@ struct PreparationRequest {
   std::string FileName;
   bool Scrambled = false;  // unscrambled through TempImageFile + the file's extension
   std::string TempImageFile;
-  PreparationStage Stage;  // the stage's preparation fields, with the caption for this picture
+  PreparationStage Stage;  // the show's record with the caption for this picture, and what it carries
   std::uint32_t RandomState = 0;
   // Memory the preparing thread may copy the prepared picture into (PreparedPicture::PictureCopy)
   // when it has the picture's size: the stage's spare bitmap. Empty: the copy takes new memory.
@@ -41,7 +41,7 @@ struct PreparationRequest {
 };
 
 struct PreparedPicture {
-  PreparationStage Stage;  // after preparation: FittedRect and LastPicture for the stage
+  PreparationStage Stage;  // after preparation: FittedRect and LastPicture for the show to keep
   Bitmap Picture;          // empty when the file could not be read
   std::string Failure;     // then why not, naming the file
   // Made by the preparing thread: a copy of Picture for the stage's next transition

@@ -13,7 +13,6 @@
 #include "settings/SettingsFile.h"
 #include "stage/PicturePreparation.h"
 #include "stage/ScrambledPicture.h"
-#include "stage/StagePictures.h"
 
 namespace tavrel {
 
@@ -41,6 +40,40 @@ const TransitionSpeed* SpeedFor(std::int32_t effectSpeed2) {
   return &kSpeeds[effectSpeed2 - 1];
 }
 
+PreparationSettings PreparationFor(const TSaverSetting& s, bool preview, std::int32_t width, std::int32_t height) {
+  PreparationSettings p;
+  p.Width = width;
+  p.Height = height;
+  p.Color = s.BackgroundColor;
+  p.FitMode = s.ImageSize;
+  p.CaptionPosition = s.Position;
+  p.CaptionX = s.X;
+  p.CaptionY = s.Y;
+  p.CaptionFont.Name = s.FontName;
+  p.CaptionFont.Size = s.FontSize;
+  p.CaptionFont.Color = s.FontColor;
+  p.CaptionFont.Bold = s.FontBold;
+  p.CaptionFont.Italic = s.FontItalic;
+  p.CaptionFont.Underline = s.FontUnderline;
+  p.CaptionFont.StrikeOut = s.FontStrikeout;
+  p.PreviewPadding = preview;
+  // The background picture is looked for as a listed picture is: where it says, else by its name
+  // beside the program or in the install folder's samples (a "C:\..." path from the builder).
+  std::string backImage = s.Back_Image_Filename;
+  if (!preview && !s.Back_Mode_UseColor && ResolveContentPath(backImage) && IsExistingFile(backImage)) {
+    try {
+      const PreparationStage reading(p);
+      Bitmap picture;
+      LoadGraphicFile(reading, picture, backImage);
+      p.BackFillPicture = std::make_shared<const Bitmap>(std::move(picture));
+      p.BackFill = s.Back_Image_UseTiled ? 1 : 2;
+    } catch (...) {
+      // Unreadable: the back fill stays the colour.
+    }
+  }
+  return p;
+}
+
 TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool preview) : preview_(preview), app_(app) {
   try {
     stage_ = std::make_unique<TTavrelscreen>(&window);
@@ -52,7 +85,6 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
     stage_->SetStretch(false);
     stage_->SetStretchFine(false);
     ApplySettings();
-    if (preview_) stage_->PreviewPadding = true;
     stage_->OnComplete = [this](TTavrelscreen&) { TransitionComplete(); };
     OnPictureRefused = [](TRunTavrelscreen&, const std::string& why) {
       std::cerr << "tavrel: a picture is not shown: " << why << "\n";
@@ -82,17 +114,15 @@ TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool previe
 TRunTavrelscreen::~TRunTavrelscreen() {
   alive_.reset();
   if (shared_) shared_->Forget(monitor_);
-  next_.reset();  // waits for a picture being prepared: it reads the stage's back fill picture
+  next_.reset();  // waits for a picture being prepared
   slideTimer_.reset();
   stage_.reset();  // ends a running pacing thread first
 }
 
 void TRunTavrelscreen::ApplySettings() {
-  DropPreparation();  // the back fill picture may be replaced below
   const TSaverSetting& s = Settings();
   TTavrelscreen& stage = *stage_;
 
-  stage.FitMode = s.ImageSize;
   stage.SetColor(s.BackgroundColor);
 
   if (const TransitionSpeed* speed = SpeedFor(s.EffectSpeed2)) {
@@ -100,33 +130,28 @@ void TRunTavrelscreen::ApplySettings() {
     stage.SetDelay(speed->Delay);
   }
 
-  stage.CaptionPosition = s.Position;
-  stage.CaptionX = s.X;
-  stage.CaptionY = s.Y;
-  stage.CaptionFont.Name = s.FontName;
-  stage.CaptionFont.Size = s.FontSize;
-  stage.CaptionFont.Color = s.FontColor;
-  stage.CaptionFont.Bold = s.FontBold;
-  stage.CaptionFont.Italic = s.FontItalic;
-  stage.CaptionFont.Underline = s.FontUnderline;
-  stage.CaptionFont.StrikeOut = s.FontStrikeout;
-
-  stage.BackFill = 0;
-  // The background picture is looked for as a listed picture is: where it says, else by its name
-  // beside the program or in the install folder's samples (a "C:\..." path from the builder).
-  std::string backImage = s.Back_Image_Filename;
-  if (!preview_ && !s.Back_Mode_UseColor && ResolveContentPath(backImage) && IsExistingFile(backImage)) {
-    try {
-      if (!stage.BackFillPicture) stage.BackFillPicture = std::make_unique<PictureHolder>();
-      LoadGraphicFile(stage, *stage.BackFillPicture, backImage);
-      stage.BackFill = s.Back_Image_UseTiled ? 1 : 2;
-    } catch (...) {
-      stage.BackFill = 0;
-    }
-  }
+  // A picture being prepared ahead goes on with the record it has; its tick compares the two.
+  PreparationSettings made = PreparationFor(s, preview_, stage.Width(), stage.Height());
+  made.CaptionText = std::move(preparation_.CaptionText);
+  made.RandomPlacement = preparation_.RandomPlacement;
+  preparation_ = std::move(made);
 
   stage.TransparentPaint = s.TransparentMode;
   stage.TransparentColor = s.TransparentModeColor;
+}
+
+PreparationSettings TRunTavrelscreen::Preparation() const {
+  PreparationSettings now = preparation_;
+  // The stage follows its window.
+  now.Width = stage_->Width();
+  now.Height = stage_->Height();
+  return now;
+}
+
+TRunTavrelscreen::PreparationBasis TRunTavrelscreen::BasisNow() const {
+  PreparationBasis basis{Preparation(), fittedRect_, std::nullopt};
+  if (lastPicture_) basis.LastPicture = lastPicture_->rect();
+  return basis;
 }
 
 void TRunTavrelscreen::TimerTick() {
@@ -283,18 +308,18 @@ std::optional<TRunTavrelscreen::Choice> TRunTavrelscreen::Choose() {
 void TRunTavrelscreen::BeginPreparing(Choice& choice, bool onThread) {
   const TSaverSetting& s = Settings();
   choice.Preparing.reset();
+  choice.Basis = BasisNow();
+  // The splash keeps the caption the show has; a picture gets its own.
+  if (!choice.Splash) choice.Basis.Settings.CaptionText = CaptionFor(choice.Path);
   PreparationRequest request;
   request.FileName = choice.Path;
   request.Scrambled = !choice.Splash && s.ImageEncrypt;
   request.TempImageFile = s.TempImageFile;
-  request.Stage = PreparationInputs(*stage_);
-  // The splash keeps the caption the stage has; a picture gets its own.
-  if (!choice.Splash) request.Stage.CaptionText = CaptionFor(choice.Path);
+  request.Stage = PreparationStage(choice.Basis.Settings);
+  request.Stage.FittedRect = fittedRect_;
+  if (lastPicture_) request.Stage.LastPicture = lastPicture_->clone();
   request.RandomState = RandomSeed();
   request.BeforeReading = BeforeReading;
-  choice.Fields = PreparationFields(*stage_);
-  choice.Fields.CaptionText = request.Stage.CaptionText;
-  choice.LastPicture = LastPictureRect(*stage_);
   choice.RandomState = request.RandomState;
   if (!onThread) {
     choice.Request = std::move(request);
@@ -360,15 +385,15 @@ bool TRunTavrelscreen::TakePrepared(Choice& choice) {
   if (choice.Preparing) {
     prepared = std::move(choice.Preparing->Result());
     choice.Preparing.reset();
-    // Prepared from a stage as it is no longer (another size, another caption, ...), or with
-    // placement draws the generator has since moved past: prepared again, now.
-    const bool stale = !prepared->Picture.isEmpty() && (!PreparesAlike(choice.Fields, choice.LastPicture, *stage_) ||
-                                                        (prepared->Drew() && RandomSeed() != choice.RandomState));
+    // Prepared from a basis the show no longer has (another size, another caption, other
+    // settings, ...), or with placement draws the generator has since moved past: prepared
+    // again, now.
+    const bool stale = !prepared->Picture.isEmpty() &&
+                       (choice.Basis != BasisNow() || (prepared->Drew() && RandomSeed() != choice.RandomState));
     if (stale) prepared.reset();
   }
   if (!prepared) {
-    if (!choice.Request || !PreparesAlike(choice.Fields, choice.LastPicture, *stage_) ||
-        RandomSeed() != choice.RandomState) {
+    if (!choice.Request || choice.Basis != BasisNow() || RandomSeed() != choice.RandomState) {
       BeginPreparing(choice, false);
     }
     prepared = PreparePicture(std::move(*choice.Request));
@@ -379,7 +404,9 @@ bool TRunTavrelscreen::TakePrepared(Choice& choice) {
     return false;
   }
   if (prepared->Drew()) SetRandomSeed(prepared->RandomStateAfter);
-  TakePreparedPicture(*stage_, prepared->Stage, std::move(prepared->Picture));
+  fittedRect_ = prepared->Stage.FittedRect;
+  if (prepared->Stage.LastPicture) lastPicture_ = std::move(prepared->Stage.LastPicture);
+  stage_->Picture().SetGraphic(std::move(prepared->Picture));
   if (!prepared->PictureCopy.isEmpty()) stage_->OfferPictureCopy(std::move(prepared->PictureCopy));
   return true;
 }
@@ -429,7 +456,7 @@ bool TRunTavrelscreen::LoadNextPicture() {
   return false;
 }
 
-void TRunTavrelscreen::UpdateCaption() { stage_->CaptionText = CaptionFor(currentPicture_); }
+void TRunTavrelscreen::UpdateCaption() { preparation_.CaptionText = CaptionFor(currentPicture_); }
 
 std::string TRunTavrelscreen::CaptionFor(const std::string& picture) const {
   const TSaverSetting& s = Settings();
@@ -461,7 +488,7 @@ void TRunTavrelscreen::StartNextTransition() {
           style = static_cast<TShowStyle>(1 + Random(127));
         } while (!s.EnabledStyles.Contains(style));
       }
-      stage.RandomPlacement = s.RandomPosition;
+      preparation_.RandomPlacement = s.RandomPosition;
       stage.SetStyle(style);
       if (s.ClearOldImage) {
         stage.ClearScreen();

@@ -25,8 +25,10 @@
 #include "platform/Window.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Timer.h"
+#include "settings/SaverSetting.h"
 #include "show/MonitorPlan.h"
 #include "show/PreparingThread.h"
+#include "stage/PicturePreparation.h"
 #include "stage/Tavrelscreen.h"
 
 namespace tavrel {
@@ -38,6 +40,14 @@ struct TransitionSpeed {
 };
 // The speed for EffectSpeed2 1..5; nothing for any other value (the stage keeps its own).
 const TransitionSpeed* SpeedFor(std::int32_t effectSpeed2);
+
+// What the show prepares its pictures with, made from the settings for a stage of width x height:
+// the background colour, fitting, caption font and placement, padding in the preview, and the back
+// fill. The background picture the settings name is read here (never in the preview), looked for
+// as a listed picture is; the back fill is the colour when it cannot be read. The caption text
+// and placement at random are left empty and off: the show sets them as it goes.
+PreparationSettings PreparationFor(const TSaverSetting& settings, bool preview, std::int32_t width,
+                                   std::int32_t height);
 
 class TRunTavrelscreen {
  public:
@@ -55,6 +65,11 @@ class TRunTavrelscreen {
   std::int32_t PictureIndex() const { return pictureIndex_; }
   bool Preview() const { return preview_; }
   bool SplashPending() const { return splashPending_; }
+  // What a picture prepared now is prepared with: the record made from the settings, at the
+  // stage's size, with the caption of the picture on show.
+  PreparationSettings Preparation() const;
+  // The size of the last picture prepared for the stage, before placement (its FittedRect).
+  Rect FittedRect() const { return fittedRect_; }
 
   // The steps of the show, public for the windows and for tests.
   void ApplySettings();
@@ -99,14 +114,21 @@ class TRunTavrelscreen {
   std::function<void(TRunTavrelscreen& sender, const std::string& why)> OnPictureRefused;
 
  private:
+  // What a preparation is begun from: the record, and the size of what it carries over from the
+  // picture before. A picture prepared from a basis that is no longer the show's is prepared again.
+  struct PreparationBasis {
+    PreparationSettings Settings;
+    Rect FittedRect{};
+    std::optional<Rect> LastPicture;
+    bool operator==(const PreparationBasis&) const = default;
+  };
   // The next entry to show, chosen ahead of its tick, and its preparation.
   struct Choice {
     bool Splash = false;
     std::int32_t Index = -1;
     std::string Path;
     // What the preparation was begun from, to tell at the tick whether it still holds.
-    PreparationStage Fields;
-    std::optional<Rect> LastPicture;
+    PreparationBasis Basis;
     std::uint32_t RandomState = 0;
     std::optional<PreparationRequest> Request;   // not handed to a thread yet
     std::unique_ptr<PreparingThread> Preparing;  // preparing ahead, on its own thread
@@ -129,7 +151,9 @@ class TRunTavrelscreen {
   // The next entry to show: the splash when due, else the next entry of the pass that names a
   // file; nothing when the pass is over.
   std::optional<Choice> Choose();
-  // Makes the choice's request from the stage now and, with `onThread`, starts its thread.
+  // The basis a picture prepared now has.
+  PreparationBasis BasisNow() const;
+  // Makes the choice's request from the show now and, with `onThread`, starts its thread.
   void BeginPreparing(Choice& choice, bool onThread);
   // Main thread, when nothing is being prepared: chooses the next entry and starts preparing it.
   void KeepPreparingAhead();
@@ -137,7 +161,7 @@ class TRunTavrelscreen {
   // next one chosen, so a bad entry costs no time at the tick; a tick that came while the
   // picture was being read goes on.
   void PreparationEnded();
-  // Waits for the choice's preparation (or runs it now) and redoes it when the stage changed
+  // Waits for the choice's preparation (or runs it now) and redoes it when its basis changed
   // meanwhile; true when it gave a picture, which is then in the stage.
   bool TakePrepared(Choice& choice);
   // Drops a preparation under way, keeping the choice (prepared again at its tick).
@@ -146,6 +170,12 @@ class TRunTavrelscreen {
   void ReportRefused(const std::string& path, const PreparedPicture& prepared);
 
   std::unique_ptr<TTavrelscreen> stage_;
+  // The record pictures are prepared with (ApplySettings; the caption of the picture on show and
+  // placement at random are set as the show goes), and what preparation carries from one picture
+  // to the next.
+  PreparationSettings preparation_;
+  Rect fittedRect_{};
+  std::optional<Bitmap> lastPicture_;
   std::unique_ptr<Timer> slideTimer_;
   std::string currentPicture_;
   std::int32_t pictureIndex_ = -1;

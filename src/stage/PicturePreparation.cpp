@@ -301,7 +301,7 @@ void PlaceOnBackground(const PreparationStage& stage, Bitmap& picture) {
   const bool random = stage.RandomPlacement && (picture.width() < W || picture.height() < H);
   if ((!random && stage.BackFill == 0) || !hasStageSize(stage)) return;
   Bitmap back(W, H, stage.Color);
-  const Bitmap* fill = stage.BackFillPicture;
+  const Bitmap* fill = stage.BackFillPicture.get();
   if (fill && !fill->isEmpty()) {
     if (stage.BackFill == 1) tileOver(back, *fill);
     if (stage.BackFill == 2) back = ResampleBitmap(*fill, W, H);

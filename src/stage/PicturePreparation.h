@@ -1,10 +1,10 @@
 // Loading a picture file into the stage's picture and preparing it for the show.
 //
-// Contract for the stage (which owns the fields and calls in):
-//   - Describe the stage in a PreparationStage: its size, colour and the preparation fields it
-//     holds (fitting, placement, back fill, caption, preview padding), plus the two fields these
-//     operations keep between pictures, FittedRect and LastPicture. Keep one PreparationStage for
-//     the stage's life, or copy those two fields back after every call.
+// Contract for the caller (the show, and tools that prepare single pictures):
+//   - Describe what to prepare for in a PreparationStage: its PreparationSettings (the stage's
+//     size and colour, fitting, placement, back fill, caption, preview padding), plus the two
+//     fields these operations keep between pictures, FittedRect and LastPicture. Keep one
+//     PreparationStage for a run of pictures, or copy those two fields back after every call.
 //   - LoadPictureFile(stage, picture, fileName) reads and prepares one picture in seven steps:
 //       1 LoadGraphicFile  2 FitPicture  3 FittedRect := (0, 0, PW, PH)  4 PlaceOnBackground
 //       5 ComposeCaption  6 KeepLastPicture  7 CoverLastPicture
@@ -30,9 +30,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
@@ -51,20 +53,36 @@ enum CaptionPlacement : std::uint8_t {
   AtCaptionXY = 5,
 };
 
-struct PreparationStage {
+// What a picture is prepared for, one value: two records that compare equal prepare a file alike
+// (given the same FittedRect, LastPicture and generator state, below). The show makes one from the
+// settings and the stage's size, gives it the caption of each picture, and tells by == whether a
+// picture prepared ahead of its turn is still the one it would prepare now.
+struct PreparationSettings {
   std::int32_t Width = 100;
   std::int32_t Height = 100;
   Colour Color = 0;
   std::uint8_t FitMode = 0;      // 0 shrink to fit, 1 crop, 2 scale to fit
   bool RandomPlacement = false;  // place a smaller picture at random
   std::uint8_t BackFill = 0;     // 0 colour, 1 BackFillPicture tiled, 2 stretched
-  const Bitmap* BackFillPicture = nullptr;
+  // Never changed once made, so that preparations on other threads may share it; compared by
+  // identity: a background picture read again is another one.
+  std::shared_ptr<const Bitmap> BackFillPicture;
   std::string CaptionText;
   Font CaptionFont;
   std::uint8_t CaptionPosition = NoCaption;
   std::int32_t CaptionX = 0;
   std::int32_t CaptionY = 0;
   bool PreviewPadding = false;  // pad every picture to the stage size
+
+  bool operator==(const PreparationSettings&) const = default;
+};
+
+// What the operations below work on: the settings, and what a run of pictures carries from one
+// to the next.
+struct PreparationStage : PreparationSettings {
+  PreparationStage() = default;
+  explicit PreparationStage(PreparationSettings settings) : PreparationSettings(std::move(settings)) {}
+
   // The generator state random placement draws from: null for the process-wide generator; a copy
   // of its state when the picture is prepared away from the main thread (see Random.h).
   std::uint32_t* RandomState = nullptr;
@@ -72,6 +90,9 @@ struct PreparationStage {
   // Kept from one picture to the next.
   Rect FittedRect{};                  // (0, 0, PW, PH) of the last fitted picture
   std::optional<Bitmap> LastPicture;  // the previous prepared picture, before its padding
+
+  // Two stages are not compared: the settings' == would ignore what is kept between pictures.
+  bool operator==(const PreparationStage&) const = delete;
 };
 
 // Reads and prepares a picture file; see the contract above. Never throws.

@@ -21,8 +21,9 @@
 //     (and OnResize, to follow the window's size). The window must outlive the stage, or be
 //     taken away first with SetParent(nullptr). The stage's place in the window is its own
 //     (SetBounds); frame rectangles are shifted by it before they reach the window.
-//   - The driver and picture preparation set the plain fields (captions, fitting, back fill,
-//     transparency) directly.
+//   - The driver sets the transparency fields directly. What a picture is prepared with (fitting,
+//     back fill, caption) is the driver's, not the stage's: the stage is given the prepared
+//     picture and draws it.
 // The composer's style families live in stage/styles (StyleCases.h).
 #pragma once
 
@@ -34,7 +35,6 @@
 
 #include "platform/Window.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PictureHolder.h"
 #include "platform/runtime/Thread.h"
@@ -144,20 +144,11 @@ class TTavrelscreen {
   std::unique_ptr<Bitmap> StartBitmap, PictureBitmap;  // only while Busy
   Rect PictureRect{};                                  // where ScreenBitmap lies in the client area
 
-  // ---- Fields of picture preparation and the driver -------------------------------------------
-  Rect FittedRect{};
-  std::uint8_t FitMode = 0;
-  std::unique_ptr<PictureHolder> LastPicture;
-  bool PreviewPadding = false;
-  std::string CaptionText;
-  Font CaptionFont;                  // drawn by the picture preparation
-  std::uint8_t CaptionPosition = 0;  // 0..5
-  std::int32_t CaptionX = 0, CaptionY = 0;
-  bool RandomPlacement = false;
+  // ---- Painting with a transparent colour -----------------------------------------------------
+  // With TransparentPaint, pixels of TransparentColor are not drawn: the window keeps what it
+  // showed there.
   bool TransparentPaint = false;
   Colour TransparentColor = 0;
-  std::uint8_t BackFill = 0;  // 0 stage colour, 1 tiled BackFillPicture, 2 stretched
-  std::unique_ptr<PictureHolder> BackFillPicture;
 
   // ---- Operations -----------------------------------------------------------------------------
   void SizeToPicture();

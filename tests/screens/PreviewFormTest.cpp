@@ -39,10 +39,10 @@ TEST_F(PreviewFormTest, ThePreviewRunsThePreviewShowWithoutCaptions) {
   form.FormShow();
   TRunTavrelscreen& show = *form.Slideshow();
   EXPECT_TRUE(show.Preview());
-  EXPECT_TRUE(show.Stage().PreviewPadding);
+  EXPECT_TRUE(show.Preparation().PreviewPadding);
   const Colour before = host.window.Surface().pixel(76, 56);
   app.Advance(1000);
-  EXPECT_TRUE(show.Stage().CaptionText.empty());
+  EXPECT_TRUE(show.Preparation().CaptionText.empty());
   EXPECT_NE(host.window.Surface().pixel(76, 56), before);
   form.FormShow();  // shown again: the same show goes on
   EXPECT_EQ(form.Slideshow(), &show);

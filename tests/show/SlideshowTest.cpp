@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -82,6 +83,18 @@ class SlideshowTest : public ::testing::Test {
   }
 
   Colour CentreOnScreen() const { return window_->Surface().pixel(kW / 2, kH / 2); }
+
+  // What the show is at now, in one number: the screen, the generator's state, the style, the
+  // progress and the picture's index.
+  std::uint64_t ShowDigest() const {
+    std::uint64_t digest = 1469598103934665603ull;
+    const Bitmap& screen = window_->Surface();
+    for (std::int32_t y = 0; y < screen.height(); ++y) {
+      for (std::int32_t x = 0; x < 3 * screen.width(); ++x) digest = (digest ^ screen.row(y)[x]) * 1099511628211ull;
+    }
+    return digest ^ (std::uint64_t(RandomSeed()) << 24) ^ (std::uint64_t(driver_->Stage().Style()) << 16) ^
+           (std::uint64_t(driver_->Stage().Progress()) << 8) ^ std::uint64_t(driver_->PictureIndex() + 1);
+  }
 
   fs::path folder_;
   std::optional<test::ScopedEnv> config_;
@@ -177,10 +190,10 @@ TEST_F(SlideshowTest, APictureGoneBeforeItsTurnIsSkippedForTheNextOne) {
   Run();
   app_->Advance(300);
   EXPECT_EQ(CentreOnScreen(), kRed);
-  EXPECT_EQ(driver_->Stage().CaptionText, "a");
+  EXPECT_EQ(driver_->Preparation().CaptionText, "a");
   app_->Advance(1200);  // the next tick skips b and shows c in its place
   EXPECT_EQ(driver_->PictureIndex(), 2);
-  EXPECT_EQ(driver_->Stage().CaptionText, "c");
+  EXPECT_EQ(driver_->Preparation().CaptionText, "c");
   EXPECT_EQ(CentreOnScreen(), kBlue);
   app_->Advance(1200);
   EXPECT_EQ(driver_->PictureIndex(), 0);
@@ -296,9 +309,9 @@ TEST_F(SlideshowTest, CaptionsComeFromTheCaptionsSectionOrTheFileName) {
     Load(kQuick, "beach.bmp=1\nhills.bmp=1\n", c.caption);
     Run(c.preview);
     app_->Advance(150);
-    EXPECT_EQ(driver_->Stage().CaptionText, c.beach) << c.caption;
+    EXPECT_EQ(driver_->Preparation().CaptionText, c.beach) << c.caption;
     app_->Advance(1200);
-    EXPECT_EQ(driver_->Stage().CaptionText, c.hills) << c.caption;
+    EXPECT_EQ(driver_->Preparation().CaptionText, c.hills) << c.caption;
     driver_.reset();
     ResetSaverData();
   }
@@ -366,7 +379,7 @@ TEST_F(SlideshowTest, PipesNamedLikePicturesAreSkippedLikeMissingFiles) {
            "\n",
        "a.bmp=1\nb.bmp=1\nc.bmp=1\n");
   Run();
-  EXPECT_EQ(driver_->Stage().BackFill, 0);  // the background pipe was not read
+  EXPECT_EQ(driver_->Preparation().BackFill, 0);  // the background pipe was not read
   for (int ms = 0; ms < 60000 && driver_->PictureIndex() < 0; ++ms) app_->Advance(1);
   NextPicture();
   EXPECT_EQ(driver_->PictureIndex(), 0);
@@ -385,8 +398,8 @@ TEST_F(SlideshowTest, BackgroundPictureFillsBehindASmallPictureButNotInThePrevie
   for (bool preview : {false, true}) {
     Load(set, "small.bmp=1\n");
     Run(preview);
-    EXPECT_EQ(driver_->Stage().BackFill, preview ? 0 : 1);
-    EXPECT_EQ(driver_->Stage().PreviewPadding, preview);
+    EXPECT_EQ(driver_->Preparation().BackFill, preview ? 0 : 1);
+    EXPECT_EQ(driver_->Preparation().PreviewPadding, preview);
     app_->Advance(300);
     EXPECT_EQ(CentreOnScreen(), kRed);
     EXPECT_EQ(window_->Surface().pixel(2, 2), preview ? 0u : kBlue);
@@ -447,7 +460,7 @@ TEST_F(SlideshowTest, PathFormsReachTheScreenAsTheCatalogueReadsThem) {
     NextPicture();
     fs::current_path(before);
     EXPECT_EQ(CentreOnScreen(), kRed);
-    EXPECT_EQ(driver_->Stage().BackFill, c.backFile.empty() ? 0 : 1);
+    EXPECT_EQ(driver_->Preparation().BackFill, c.backFile.empty() ? 0 : 1);
     if (!c.backFile.empty()) {
       EXPECT_EQ(window_->Surface().pixel(2, 2), kBlue);
     }
@@ -581,17 +594,10 @@ TEST_F(SlideshowTest, PreparingAheadShowsExactlyWhatPreparingAtTheTickShows) {
         if (change == Change::Resize) window_->Resize(kW - 40, kH - 30);
         if (change == Change::Caption) SettingsFile().WriteString("captions", "b.bmp", "Hills");
       }
-      std::uint64_t digest = 1469598103934665603ull;
-      const Bitmap& screen = window_->Surface();
-      for (std::int32_t y = 0; y < screen.height(); ++y) {
-        for (std::int32_t x = 0; x < 3 * screen.width(); ++x) digest = (digest ^ screen.row(y)[x]) * 1099511628211ull;
-      }
-      digest ^= (std::uint64_t(RandomSeed()) << 24) ^ (std::uint64_t(driver_->Stage().Style()) << 16) ^
-                (std::uint64_t(driver_->Stage().Progress()) << 8) ^ std::uint64_t(driver_->PictureIndex() + 1);
-      trace.frames.push_back(digest);
+      trace.frames.push_back(ShowDigest());
     }
-    trace.fitted = driver_->Stage().FittedRect;
-    trace.caption = driver_->Stage().CaptionText;
+    trace.fitted = driver_->FittedRect();
+    trace.caption = driver_->Preparation().CaptionText;
     driver_.reset();
     ResetSaverData();
     return trace;
@@ -606,6 +612,96 @@ TEST_F(SlideshowTest, PreparingAheadShowsExactlyWhatPreparingAtTheTickShows) {
     // The change shows: the picture prepared before it was not used.
     if (change != Change::None) {
       EXPECT_NE(ahead.frames, unchanged.frames);
+    }
+  }
+}
+
+// A picture prepared ahead of its tick under what no longer holds at the tick (the stage's size,
+// the picture's caption, a setting of preparation applied again meanwhile) is prepared again at
+// its tick: the show is then frame for frame what preparing at the tick shows, and the change shows.
+TEST_F(SlideshowTest, AChangeOfWhatPicturesArePreparedWithIsPreparedAgainAtTheTick) {
+  Picture("a.bmp", kRed, 60, 40);
+  Picture("b.bmp", kGreen, 200, 90);  // larger than the stage: shrunk, or cropped
+  WriteBmpFile(Path("sky.bmp"), test::CoordinatePicture(6, 4));
+  WriteBmpFile(Path("sea.bmp"), test::CoordinatePicture(3, 5));
+  const std::string set =
+      "EffectSpeed2=2\nImageInterval=1\nRandomImage=0\nBack_Image_UseTiled=1\nBack_Image_Filename=" + Path("sky.bmp") +
+      "\n";
+  const std::string font = "FontName=DejaVu Sans\nFontSize=9\nX=10\nY=10\n";
+  struct Case {
+    const char* what;
+    std::string set;                              // settings lines added to `set`
+    std::string position;                         // of the caption
+    std::function<void(TSaverSetting&)> setting;  // applied again with the change
+    std::function<void()> other;                  // or another change
+  };
+  const auto apply = [&](const std::function<void(TSaverSetting&)>& change) {
+    change(Settings());
+    driver_->ApplySettings();
+  };
+  const std::vector<Case> cases = {
+      {"nothing", "", "1", nullptr, nullptr},
+      {"the stage resized", "", "1", nullptr, [&] { window_->Resize(kW - 40, kH - 30); }},
+      {"a caption written for the picture", "", "1", nullptr,
+       [&] { SettingsFile().WriteString("captions", "b.bmp", "Hills"); }},
+      {"BackgroundColor", "", "1", [](TSaverSetting& s) { s.BackgroundColor = kBlue; }, nullptr},
+      {"ImageSize", "", "1", [](TSaverSetting& s) { s.ImageSize = 1; }, nullptr},
+      {"Position", "", "1", [](TSaverSetting& s) { s.Position = 4; }, nullptr},
+      {"X", "", "5", [](TSaverSetting& s) { s.X = 50; }, nullptr},
+      {"Y", "", "5", [](TSaverSetting& s) { s.Y = 60; }, nullptr},
+      {"FontName", "", "1", [](TSaverSetting& s) { s.FontName = "DejaVu Serif"; }, nullptr},
+      {"FontSize", "", "1", [](TSaverSetting& s) { s.FontSize = 14; }, nullptr},
+      {"FontColor", "", "1", [](TSaverSetting& s) { s.FontColor = kRed; }, nullptr},
+      {"FontBold", "", "1", [](TSaverSetting& s) { s.FontBold = true; }, nullptr},
+      {"FontItalic", "", "1", [](TSaverSetting& s) { s.FontItalic = true; }, nullptr},
+      {"FontUnderline", "", "1", [](TSaverSetting& s) { s.FontUnderline = true; }, nullptr},
+      {"FontStrikeout", "", "1", [](TSaverSetting& s) { s.FontStrikeout = true; }, nullptr},
+      {"ForceHide", "", "1", [](TSaverSetting& s) { s.ForceHide = true; }, nullptr},
+      {"Back_Mode_UseColor", "", "1", [](TSaverSetting& s) { s.Back_Mode_UseColor = false; }, nullptr},
+      {"Back_Image_UseTiled", "Back_Mode_UseColor=0\n", "1", [](TSaverSetting& s) { s.Back_Image_UseTiled = false; },
+       nullptr},
+      {"Back_Image_Filename", "Back_Mode_UseColor=0\n", "1",
+       [&](TSaverSetting& s) { s.Back_Image_Filename = Path("sea.bmp"); }, nullptr},
+  };
+  struct Trace {
+    std::vector<std::uint64_t> frames;    // per 10 ms
+    std::vector<std::uint64_t> readsOfB;  // when b.bmp was read
+  };
+  const auto run = [&](const Case& c, bool ahead, bool change) {
+    Load(set + c.set, "a.bmp=1\nb.bmp=1\n", "[Caption]\nPosition=" + c.position + "\n" + font);
+    SetRandomSeed(12345);
+    Run();
+    driver_->SetPrepareAhead(ahead);
+    Trace trace;
+    driver_->BeforeReading = [&](const std::string& name) {
+      if (name.find("b.bmp") != std::string::npos) trace.readsOfB.push_back(app_->Elapsed());
+    };
+    for (int step = 0; step < 200; ++step) {
+      app_->Advance(10);
+      if (step == 60 && change) {  // the first transition is over; b waits for its tick
+        if (c.setting) apply(c.setting);
+        if (c.other) c.other();
+      }
+      trace.frames.push_back(ShowDigest());
+    }
+    driver_.reset();
+    ResetSaverData();
+    return trace;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Trace unchanged = run(c, true, false), atTick = run(c, false, true), ahead = run(c, true, true);
+    EXPECT_EQ(ahead.frames, atTick.frames);
+    ASSERT_FALSE(atTick.readsOfB.empty());
+    if (!c.setting && !c.other) {
+      EXPECT_EQ(ahead.readsOfB.size(), 1u);  // read once, as the first transition ended
+      continue;
+    }
+    EXPECT_NE(ahead.frames, unchanged.frames);  // the change shows
+    // Read as the first transition ended, then again at its tick.
+    EXPECT_EQ(ahead.readsOfB.size(), 2u);
+    if (ahead.readsOfB.size() == 2) {
+      EXPECT_EQ(ahead.readsOfB[1], atTick.readsOfB[0]);
     }
   }
 }

@@ -6,6 +6,7 @@
 #endif
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -143,8 +144,8 @@ TEST(Placing, AStageWidePictureStillPlacesAtRandomVertically) {
 TEST(Placing, TiledBackFillStartsAtTheTopLeftAndThePictureIsCentred) {
   PreparationStage stage = StageOf(10, 7);
   stage.BackFill = 1;
-  const Bitmap tile = test::CoordinatePicture(3, 2);
-  stage.BackFillPicture = &tile;
+  stage.BackFillPicture = std::make_shared<const Bitmap>(test::CoordinatePicture(3, 2));
+  const Bitmap& tile = *stage.BackFillPicture;
   Bitmap picture(4, 3, MakeColour(255, 255, 255));
   PlaceOnBackground(stage, picture);
   for (int y = 0; y < 7; ++y) {
@@ -158,8 +159,7 @@ TEST(Placing, TiledBackFillStartsAtTheTopLeftAndThePictureIsCentred) {
 TEST(Placing, StretchedBackFillCoversTheStage) {
   PreparationStage stage = StageOf(64, 48);
   stage.BackFill = 2;
-  const Bitmap fill(5, 5, MakeColour(0, 90, 0));
-  stage.BackFillPicture = &fill;
+  stage.BackFillPicture = std::make_shared<const Bitmap>(5, 5, MakeColour(0, 90, 0));
   Bitmap picture(10, 10, MakeColour(255, 0, 0));
   PlaceOnBackground(stage, picture);
   EXPECT_EQ(picture.pixel(0, 0), MakeColour(0, 90, 0));

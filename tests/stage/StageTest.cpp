@@ -68,19 +68,8 @@ TEST(Stage, ANewStageHoldsItsStartValues) {
   EXPECT_EQ(s.StartBitmap, nullptr);
   EXPECT_EQ(s.PictureBitmap, nullptr);
   EXPECT_EQ(s.PictureRect, Rect{});
-  EXPECT_EQ(s.FittedRect, Rect{});
-  EXPECT_EQ(s.FitMode, 0);
-  EXPECT_EQ(s.LastPicture, nullptr);
-  EXPECT_FALSE(s.PreviewPadding);
-  EXPECT_TRUE(s.CaptionText.empty());
-  EXPECT_EQ(s.CaptionPosition, 0);
-  EXPECT_EQ(s.CaptionX, 0);
-  EXPECT_EQ(s.CaptionY, 0);
-  EXPECT_FALSE(s.RandomPlacement);
   EXPECT_FALSE(s.TransparentPaint);
   EXPECT_EQ(s.TransparentColor, 0u);
-  EXPECT_EQ(s.BackFill, 0);
-  EXPECT_EQ(s.BackFillPicture, nullptr);
   EXPECT_EQ(s.Width(), 100);
   EXPECT_EQ(s.Height(), 100);
 }
