@@ -37,14 +37,16 @@ bool ShowsPictures(std::size_t monitor, MonitorChoice choice) {
   return choice != MonitorChoice::MainOnly || monitor == 0;
 }
 
-void PicturesOnShow::Join(std::size_t monitor, std::int32_t listOffset) {
+void PicturesOnShow::Join(std::size_t monitor, std::int32_t listOffset, std::uint32_t turnMs) {
   auto found = monitors_.find(monitor);
   if (found != monitors_.end()) {
     found->second.ListOffset = listOffset;
+    found->second.TurnMs = turnMs;
     return;
   }
   Monitor joined;
   joined.ListOffset = listOffset;
+  joined.TurnMs = turnMs;
   // In step with the monitor furthest on: the pick it is about to show, or shows now.
   std::uint64_t furthest = 0;
   for (const auto& [number, other] : monitors_) furthest = std::max(furthest, other.NextPick);
@@ -78,6 +80,32 @@ std::int32_t PicturesOnShow::Showing(std::size_t monitor) const {
 std::int32_t PicturesOnShow::Chosen(std::size_t monitor) const {
   const auto found = monitors_.find(monitor);
   return found == monitors_.end() ? -1 : found->second.Chosen;
+}
+
+void PicturesOnShow::SetTicked(std::size_t monitor, std::uint32_t tick) {
+  if (!Joined(monitor)) Join(monitor, 0);
+  Monitor& m = monitors_[monitor];
+  m.Ticked = true;
+  m.LastTick = tick;
+}
+
+std::int32_t PicturesOnShow::TurnCorrection(std::size_t monitor, std::uint32_t due, std::uint32_t periodMs,
+                                            std::uint32_t limitMs) const {
+  const auto found = monitors_.find(monitor);
+  if (found == monitors_.end() || periodMs == 0) return 0;
+  for (const auto& [number, other] : monitors_) {
+    if (number == monitor || !other.Ticked) continue;
+    // Tick counts wrap: the distance from `due` to the wanted tick of the same round is taken
+    // as a signed 32-bit difference, then brought into the nearest round.
+    const std::uint32_t wanted = other.LastTick - other.TurnMs + found->second.TurnMs;
+    const std::int64_t period = periodMs;
+    std::int64_t move = static_cast<std::int32_t>(wanted - due) % period;
+    if (move < 0) move += period;
+    if (move > period / 2) move -= period;
+    const std::int64_t limit = std::min<std::int64_t>(limitMs, std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(std::clamp(move, -limit, limit));
+  }
+  return 0;
 }
 
 std::int32_t PicturesOnShow::Draw(std::size_t monitor, std::int32_t last, const std::vector<bool>& tried,

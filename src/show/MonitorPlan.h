@@ -73,10 +73,10 @@ class PicturesOnShow {
 
   MonitorChoice Choice() const { return choice_; }
 
-  // A monitor's driver takes part, with its start's list offset; again with another offset
-  // changes it. A monitor that joins after the others picked follows the show from the pick
-  // they are about to show.
-  void Join(std::size_t monitor, std::int32_t listOffset);
+  // A monitor's driver takes part, with its start's list offset and its turn in each round (its
+  // first tick's delay after the main monitor's); again with other values changes them. A monitor
+  // that joins after the others picked follows the show from the pick they are about to show.
+  void Join(std::size_t monitor, std::int32_t listOffset, std::uint32_t turnMs = 0);
   // Its driver ended: its entries are no longer avoided, and the picks wait for it no longer.
   void Forget(std::size_t monitor);
   bool Joined(std::size_t monitor) const { return monitors_.count(monitor) != 0; }
@@ -88,6 +88,17 @@ class PicturesOnShow {
   void SetChosen(std::size_t monitor, std::int32_t index);
   std::int32_t Showing(std::size_t monitor) const;
   std::int32_t Chosen(std::size_t monitor) const;
+
+  // The monitor's slide timer ticked at `tick` (the application's tick count).
+  void SetTicked(std::size_t monitor, std::uint32_t tick);
+  // Keeping the turns: how many milliseconds to move the monitor's next tick, due at `due`, so
+  // that it comes its turn after the round of the lowest-numbered other monitor that ticked,
+  // rounds being `periodMs` long; at most `limitMs` either way, 0 without such a monitor. Each
+  // monitor's round drifts from the others' with every transition a loaded machine starts late;
+  // without this, their transitions would come to run at the same time again, and in list order
+  // two monitors would come to show one picture.
+  std::int32_t TurnCorrection(std::size_t monitor, std::uint32_t due, std::uint32_t periodMs,
+                              std::uint32_t limitMs) const;
 
   // A random pick for `monitor` among `tried.size()` entries, none of those `tried` already: a
   // uniform draw (random(k) gives 0..k-1) among the entries that are not its own `last` and that
@@ -115,6 +126,9 @@ class PicturesOnShow {
     std::int32_t Showing = -1;
     std::int32_t Chosen = -1;
     std::uint64_t NextPick = 0;  // the number of its next SharedPick
+    std::uint32_t TurnMs = 0;
+    bool Ticked = false;
+    std::uint32_t LastTick = 0;
   };
   // Drops the picks every monitor has made.
   void TrimPicks();

@@ -156,6 +156,7 @@ TRunTavrelscreen::PreparationBasis TRunTavrelscreen::BasisNow() const {
 
 void TRunTavrelscreen::TimerTick() {
   ticked_ = true;
+  if (shared_) shared_->SetTicked(monitor_, app_.TickCount());
   slideTimer_->SetEnabled(false);
   slideTimer_->SetInterval(static_cast<std::uint32_t>(Settings().ImageInterval) * 1000u);
   // The next picture is still being read: the tick goes on when its thread ends
@@ -183,6 +184,7 @@ void TRunTavrelscreen::TimerTick() {
 }
 
 void TRunTavrelscreen::TransitionComplete() {
+  KeepTurn();
   slideTimer_->SetEnabled(true);
   KeepPreparingAhead();
 }
@@ -202,7 +204,8 @@ void TRunTavrelscreen::SetPrepareAhead(bool on) {
 void TRunTavrelscreen::SetMonitorStart(const MonitorStart& start) {
   if (ticked_) return;
   listOffset_ = start.ListOffset;
-  if (shared_) shared_->Join(monitor_, listOffset_);
+  turnMs_ = start.FirstTickDelayMs > kFirstTickDelayMs ? start.FirstTickDelayMs - kFirstTickDelayMs : 0;
+  if (shared_) shared_->Join(monitor_, listOffset_, turnMs_);
   // An interval of 0 would never fire.
   slideTimer_->SetInterval(std::max<std::uint32_t>(start.FirstTickDelayMs, 1));
   ChooseAgainBeforeFirstTick();
@@ -213,7 +216,7 @@ void TRunTavrelscreen::SetPicturesOnShow(std::shared_ptr<PicturesOnShow> shared,
   if (shared_) shared_->Forget(monitor_);
   shared_ = std::move(shared);
   monitor_ = monitor;
-  if (shared_) shared_->Join(monitor_, listOffset_);
+  if (shared_) shared_->Join(monitor_, listOffset_, turnMs_);
   ChooseAgainBeforeFirstTick();
 }
 
@@ -221,6 +224,15 @@ std::uint32_t TRunTavrelscreen::ShowPeriodMs() const {
   const std::uint32_t step = std::max<std::uint32_t>(stage_->Step(), 1);
   const std::uint32_t steps = (100 + step - 1) / step;
   return static_cast<std::uint32_t>(std::max(Settings().ImageInterval, 0)) * 1000u + steps * stage_->Delay();
+}
+
+void TRunTavrelscreen::KeepTurn() {
+  if (!shared_ || shared_->Monitors() < 2) return;
+  const std::uint32_t interval = static_cast<std::uint32_t>(std::max(Settings().ImageInterval, 0)) * 1000u;
+  if (interval == 0) return;  // an interval of 0 never fires, with or without a turn
+  const std::int32_t move =
+      shared_->TurnCorrection(monitor_, app_.TickCount() + interval, ShowPeriodMs(), interval / 4);
+  slideTimer_->SetInterval(static_cast<std::uint32_t>(static_cast<std::int64_t>(interval) + move));
 }
 
 void TRunTavrelscreen::ChooseAgainBeforeFirstTick() {

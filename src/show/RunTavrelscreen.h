@@ -94,8 +94,10 @@ class TRunTavrelscreen {
   // The show's other monitors, as `shared` holds them, this driver being monitor `monitor`: in
   // random order its picks avoid the entries the others show or have chosen, as long as the list
   // has entries enough, and with the same picture everywhere it takes the show's picks; it tells
-  // `shared` what it chooses and shows, and leaves it when it ends. Called before the first tick;
-  // null leaves the show. Without it, the driver picks as a show on one monitor does.
+  // `shared` what it chooses and shows, and leaves it when it ends. Its interval after each
+  // transition is moved by up to a quarter, so its ticks keep their turn after the others' however
+  // late some transitions start. Called before the first tick; null leaves the show. Without it,
+  // the driver picks and waits as a show on one monitor does.
   void SetPicturesOnShow(std::shared_ptr<PicturesOnShow> shared, std::size_t monitor);
   // The time from one transition's start to the next: ImageInterval seconds plus a transition's
   // own length at the stage's Step and Delay (what StartOfMonitor spreads the monitors over).
@@ -145,6 +147,9 @@ class TRunTavrelscreen {
   std::int32_t OwnPick(std::int32_t last, const std::vector<bool>& tried, bool firstOfPass);
   // A choice made ahead before the first tick is made again (the start or the show changed).
   void ChooseAgainBeforeFirstTick();
+  // In a show of several monitors: arms the slide timer for the next tick with the interval moved
+  // (by at most a quarter of it) towards this monitor's turn after the others.
+  void KeepTurn();
   // The index after `last` in the show's order (list order, or at random without repeating
   // `last`), skipping the entries `tried` already; the first pick of a pass seeds the generator.
   std::int32_t PickIndex(std::int32_t last, const std::vector<bool>& tried, bool firstOfPass);
@@ -187,6 +192,7 @@ class TRunTavrelscreen {
   Pass pass_;
   bool ticked_ = false;  // the first tick came
   std::int32_t listOffset_ = 0;
+  std::uint32_t turnMs_ = 0;                // its first tick's delay after the main monitor's
   std::shared_ptr<PicturesOnShow> shared_;  // the show's other monitors; null on one monitor
   std::size_t monitor_ = 0;
   std::set<std::string> refusedNamed_;

@@ -154,6 +154,33 @@ TEST(MonitorPlan, ListOrderStartsAtTheMonitorsOffsetOrKeepsItsDistanceToTheOther
   EXPECT_EQ(show.EntryBeforeFirst(0, 5), 3);  // 3 + 0 + 1 = entry 4
 }
 
+TEST(MonitorPlan, TurnCorrectionMovesATickTowardsItsTurnInTheNearestRound) {
+  struct Case {
+    const char* what;
+    std::uint32_t otherTick, otherTurn, turn, due, period, limit;
+    std::int32_t move;
+  };
+  const Case cases[] = {
+      {"on its turn", 10000, 0, 500, 11500, 1000, 250, 0},
+      {"late by 100", 10000, 0, 500, 11600, 1000, 250, -100},
+      {"early by 100, a round later", 10000, 0, 500, 12400, 1000, 250, 100},
+      {"far off: at most the limit", 10000, 0, 500, 11900, 1000, 250, -250},
+      {"far off the other way", 10000, 0, 500, 11100, 1000, 250, 250},
+      {"measured from the other's own turn", 10300, 300, 500, 11700, 1000, 250, -200},
+      {"the tick count wraps", 0xFFFFFF00u, 0, 500, 0x000000F4u + 1000, 1000, 250, 0},
+      {"the same picture everywhere: one turn for all", 7000, 0, 0, 8030, 1000, 250, -30},
+  };
+  for (const Case& c : cases) {
+    PicturesOnShow show;
+    show.Join(0, 0, c.otherTurn);
+    show.Join(1, 0, c.turn);
+    EXPECT_EQ(show.TurnCorrection(1, c.due, c.period, c.limit), 0) << "no other monitor ticked yet";
+    show.SetTicked(0, c.otherTick);
+    show.SetTicked(1, c.otherTick + 1);  // its own ticks are no reference
+    EXPECT_EQ(show.TurnCorrection(1, c.due, c.period, c.limit), c.move) << c.what;
+  }
+}
+
 TEST(MonitorPlan, SamePictureEverywhereTakesTheShowsPicksInTurn) {
   PicturesOnShow show(MonitorChoice::SamePicture);
   show.Join(0, 0);

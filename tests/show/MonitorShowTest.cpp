@@ -111,6 +111,26 @@ TEST_F(MonitorShowTest, ListOrderMonitorsKeepTheirDistanceAndTakeTurns) {
   EXPECT_NE(windows_[0]->Surface().pixel(kW / 2, kH / 2), windows_[1]->Surface().pixel(kW / 2, kH / 2));
 }
 
+// A monitor whose pictures are sometimes ready late (a loaded machine) keeps its turn: its
+// intervals are shortened after a late start, so it neither runs its transitions together with the
+// other monitor's nor comes to the picture the other shows.
+TEST_F(MonitorShowTest, AMonitorThatStartsLateNowAndThenKeepsItsTurn) {
+  LoadPictures(3, false);
+  Show(2, MonitorChoice::OwnPictures);
+  int reads = 0;
+  drivers_[1]->BeforeReading = [&](const std::string&) {
+    if (++reads % 2 == 0) app_->Sleep(1100);  // ready 100 ms after its tick was due
+  };
+  EXPECT_EQ(RunWatching(60000), 0) << "two monitors showed one picture at once";
+  ASSERT_GE(starts_[1].size(), 40u);
+  const std::uint64_t half = drivers_[0]->ShowPeriodMs() / 2;
+  for (std::uint64_t start : starts_[1]) {
+    std::uint64_t nearest = ~0ull;
+    for (std::uint64_t other : starts_[0]) nearest = std::min(nearest, start > other ? start - other : other - start);
+    EXPECT_GT(nearest, half - 150) << "a transition at " << start << " ms";
+  }
+}
+
 TEST_F(MonitorShowTest, ThreeMonitorsInListOrderWithOneEntryMoreThanMonitors) {
   LoadPictures(4, false);
   Show(3, MonitorChoice::OwnPictures);

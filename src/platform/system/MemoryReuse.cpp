@@ -13,6 +13,12 @@ void KeepFreedMemoryForReuse() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
 #endif
+#if defined(M_ARENA_MAX)
+  // One heap for every thread: the threads that prepare pictures would each keep a heap of their
+  // own, and what one frees, another could not reuse. With a stage per monitor, preparations for
+  // two monitors overlap, and their heaps together held about 20 MiB more than one heap does.
+  mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 }  // namespace tavrel
