@@ -8,12 +8,15 @@
 #                           a blue one in a folder named in Chinese ($CHINESE)
 #   start_saver ARGS...     runs "wine Holiday.scr ARGS" in $SAVER in the background; $APP is its pid
 #   wait_for_show           waits for the full-screen window; $WIN is its X window id
+#   wait_for_window NAME [SECONDS]  a visible window whose name matches, waiting for it (display.sh)
 #   start_dialog ARGS...    start_saver, then waits for the settings dialog; $WIN is its window,
 #                           and it has the keyboard focus
 #   settings_with ...       Holiday.002 listing the two folders (below)
 #   screen_is_near C X Y    the screen point has about the colour "r,g,b" C (JPEG's few steps off)
 #   screen_shows_all C X Y ...  every given screen point has the colour "r,g,b" C (display.sh)
 #   ends_within SECONDS     the saver ends within SECONDS with status 0
+# Every wait is the shared one (eventually, processes.sh): bounded, and a failure after it says
+# what did not happen, with a screenshot (fail).
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
 
@@ -98,14 +101,15 @@ start_saver() {
 }
 
 wait_for_show() {
+  eventually 30 show_up_or_saver_ended || true
+  [[ -n $WIN ]] && return 0
+  still_running || fail "the saver ended without a show"
+  fail "no show window within 30 s"
+}
+show_up_or_saver_ended() {
+  WIN=$(window_named '^Screen Show$') && return 0
   WIN=""
-  for _ in $(seq 300); do
-    WIN=$(xdotool search --onlyvisible --name '^Screen Show$' 2>/dev/null | head -n 1 || true)
-    [[ -n $WIN ]] && break
-    kill -0 "$APP" 2>/dev/null || fail "the saver ended without a show"
-    sleep 0.1
-  done
-  [[ -n $WIN ]] || fail "no show window within 30 s"
+  ! still_running
 }
 
 dialog_up_or_saver_ended() {
@@ -127,29 +131,17 @@ start_dialog() {
 
 # JPEG leaves a colour a step or two off: "close to" red or blue.
 screen_is_near() {
-  local want=$1 x=$2 y=$3 got
-  import -window root "$WORK/.screen.png" 2>/dev/null || return 1
-  got=$(convert "$WORK/.screen.png" -format '%[fx:int(255*p{'"$x,$y"'}.r)] %[fx:int(255*p{'"$x,$y"'}.g)] %[fx:int(255*p{'"$x,$y"'}.b)]' info:)
-  awk -v got="$got" -v want="$want" 'BEGIN { split(got, g, " "); split(want, w, ","); for (i = 1; i <= 3; i++) { d = g[i] - w[i]; if (d < -8 || d > 8) exit 1 } }'
+  local want=$1 got
+  got=$(screen_colours "$2" "$3") || return 1
+  awk -v got="$got" -v want="$want" 'BEGIN { split(got, g, ","); split(want, w, ","); for (i = 1; i <= 3; i++) { d = g[i] - w[i]; if (d < -8 || d > 8) exit 1 } }'
 }
 
-still_running() { kill -0 "$APP" 2>/dev/null; }
+still_running() { ! process_gone "$APP"; }
 
 # ends_within SECONDS [STATUS]: the saver ends within SECONDS with STATUS (0 unless given).
 ends_within() {
-  local expected=${2:-0}
-  local tenths
-  tenths=$(awk -v s="$1" 'BEGIN { printf "%d", s * 10 }')
-  for _ in $(seq "$tenths"); do
-    if ! kill -0 "$APP" 2>/dev/null; then
-      local status=0
-      wait "$APP" || status=$?
-      [[ $status -eq $expected ]] || fail "the saver ended with status $status, not $expected"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the saver was still running $1 s later"
+  process_ends_within "$1" "$APP" || fail "the saver was still running $1 s later"
+  [[ $ENDED_STATUS -eq ${2:-0} ]] || fail "the saver ended with status $ENDED_STATUS, not ${2:-0}"
 }
 
 press() { xdotool windowfocus --sync "$WIN" key "$@"; }
