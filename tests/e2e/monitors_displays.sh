@@ -22,16 +22,15 @@ displays_are $'0 0 1280 720 1280 720\n1280 0 1024 768 1024 768' "the Xorg server
 monitor_centres_show_other "0,0,0" || fail "the root is not in the desktop's colour: $MONITOR_REPORT"
 release_display
 
-take_display 1280x496
+# One virtual display serves both compositors, one after the other.
+take_display 1280x736
 start_wayland_outputs 2 640x480
 [[ ${MONITORS[*]} == "0 0 640 480 640 0 640 480" ]] || fail "weston's output windows lie at ${MONITORS[*]}"
 WAYLAND_DISPLAY=$WAYLAND_NAME displays_are $'0 0 640 480 640 480\n640 0 640 480 640 480' "weston with two outputs"
 # Each output draws its own desktop into its own window.
 monitor_centres_show_other "0,0,0" || fail "not every output of weston shows on the X screen: $MONITOR_REPORT"
 stop_process "$WESTON"
-release_display
 
-take_display 1280x736
 WAYLAND_NAME=wayland-scaled
 start_wayland_outputs 1 1280x720 2
 [[ ${MONITORS[*]} == "0 0 1280 720" ]] || fail "weston's scaled output window is ${MONITORS[*]}, not 1280x720"

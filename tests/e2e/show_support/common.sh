@@ -234,9 +234,11 @@ four_pictures() {
 # set it) ends it on every monitor, and nothing of it is left: no process, no window, every
 # monitor shows the desktop it showed before.
 show_covers_every_monitor() {
+  # The limit holds a monitor's first turn, which may wait up to half the interval (30 s) when
+  # the monitors' transitions are staggered.
   desktop_seen
   "$@"
-  eventually 30 pictures_on_every_monitor 0 "${PICTURE_COLOURS[@]}" ||
+  eventually 40 pictures_on_every_monitor 0 "${PICTURE_COLOURS[@]}" ||
     fail "not every monitor shows a picture: $MONITOR_REPORT"
   pictures_differ || fail "in list order, $MONITOR_REPORT"
   press a
