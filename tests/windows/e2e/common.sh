@@ -15,6 +15,13 @@
 #   screen_is_near C X Y    the screen point has about the colour "r,g,b" C (JPEG's few steps off)
 #   screen_shows_all C X Y ...  every given screen point has the colour "r,g,b" C (display.sh)
 #   ends_within SECONDS     the saver ends within SECONDS with status 0
+#   SAVER_MONITORS="WxH ..."  set before saver_setup: its own display of those monitors, an Xorg
+#                           server of the dummy driver (take_monitors_display, monitors.sh), with
+#                           a window manager, instead of the run's shared one
+#   wine_monitors           the monitors and the display scale Wine shows a program, as
+#                           "X Y W H" lines (the main monitor first) and "dpi N"
+#   wine_log_pixels DPI     Wine's programs started from now on get DPI logical pixels per inch
+#                           (144 for 150 %, 192 for 200 %); the prefix gets its own back at exit
 # Every wait is the shared one (eventually, processes.sh): bounded, and a failure after it says
 # what did not happen, with a screenshot (fail).
 # Everything is removed and every process started here is ended when the test exits.
@@ -31,6 +38,7 @@ fail() {
 }
 
 source "$HERE/../../e2e/shared/display.sh"
+source "$HERE/../../e2e/shared/monitors.sh"
 
 export WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv="
@@ -38,7 +46,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=
 saver_setup() {
   [[ -f $SCR ]] || fail "no program at $SCR"
   WORK=$(mktemp -d /tmp/tavrel-win-e2e.XXXXXX)
-  if [[ -z ${TAVREL_WINE_DISPLAY:-} ]]; then
+  if [[ -n ${SAVER_MONITORS:-} ]]; then
+    # shellcheck disable=SC2086  # the sizes are separate words
+    take_monitors_display $SAVER_MONITORS
+    start_window_manager
+  elif [[ -z ${TAVREL_WINE_DISPLAY:-} ]]; then
     start_display
   else
     export DISPLAY=$TAVREL_WINE_DISPLAY
@@ -48,9 +60,14 @@ saver_setup() {
     wineboot --init >"$WORK/wineboot.log" 2>&1 || fail "no Wine prefix"
     wineserver -w
     # The prefix's wineserver ends before the prefix is removed.
-    trap 'status=$?; wineserver -k 2>/dev/null || true; cleanup "$status"' EXIT
+    trap 'windows_cleanup $?' EXIT
   else
     export WINEPREFIX=$TAVREL_WINE_PREFIX
+    # The prefix's Wine server, and its desktop process, belong to the display of the program
+    # that started them; a server still waiting after the last test's programs would show this
+    # test's programs that display, not the one taken here.
+    [[ -z ${SAVER_MONITORS:-} ]] || wineserver -w
+    trap 'windows_cleanup $?' EXIT
   fi
   SAVER=$WORK/saver
   CYRILLIC="$SAVER/Фото с отпуска"
@@ -61,6 +78,36 @@ saver_setup() {
   # folders' scripts too.
   convert -size 1280x720 xc:'#ff0000' -quality 95 "$CYRILLIC/красный.jpg"
   convert -size 1280x720 xc:'#0000ff' "PNG24:$CHINESE/蓝色.png"
+}
+
+# What the exit does: the prefix gets its own display scale back, its Wine server ends when the
+# prefix is this test's own, then cleanup.
+windows_cleanup() {
+  local status=$1
+  if [[ -n ${LOG_PIXELS_SET:-} ]]; then
+    wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+    wineserver -w 2>/dev/null || true
+  fi
+  [[ -n ${TAVREL_WINE_PREFIX:-} ]] || wineserver -k 2>/dev/null || true
+  cleanup "$status"
+}
+
+# The monitors and the display scale Wine shows a program: "X Y W H" per monitor (the main one
+# first), then "dpi N".
+wine_monitors() { wine "$BIN/tavrel_test_monitors.exe" 2>/dev/null | tr -d '\r'; }
+
+# Wine gives its programs DPI logical pixels per inch from now on, as Windows does at a display
+# scale of DPI/96 (144: 150 %, 192: 200 %): the user's LogPixels, which Wine reads at a program's
+# start (the machine-wide one under Hardware Profiles is read only when the user has none). The
+# prefix gets its own scale back when the test exits.
+wine_log_pixels() {
+  local dpi=$1
+  LOG_PIXELS_SET=1
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
+    fail "Wine took no LogPixels of $dpi"
+  # Programs already running keep the scale they started with; the next ones get the new one.
+  wineserver -w
+  [[ $(wine_monitors | tail -n 1) == "dpi $dpi" ]] || fail "Wine shows its programs $(wine_monitors | tail -n 1), not dpi $dpi"
 }
 
 # The folder as the saver sees it: Z: is the Unix root in every Wine prefix.
