@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/MpegDllEntries.h"
+#include "support/Deadline.h"
 #include "support/TestAudio.h"
 #include "music/MPEGLibrary.h"
 
@@ -27,12 +28,7 @@ using Library = test::MpegDllEntries;
 
 // Waits (really) for the end flag; a generous guard against a hang, not a measure of speed.
 bool WaitForEnd(const std::uint8_t& flag) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (__atomic_load_n(&flag, __ATOMIC_ACQUIRE) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return test::PollUntil([&flag] { return __atomic_load_n(&flag, __ATOMIC_ACQUIRE) != 0; });
 }
 
 // Whether a thread of this process is asleep (blocked in a wait), from its state in /proc.
@@ -192,14 +188,7 @@ TEST_F(MpegDllTest, StopEndsPlaybackWithoutTheEndFlag) {
   std::atomic<bool> stopping{false};
   bool stopWaited = false;
   std::thread release([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (stopping.load() && ThreadSleeps(caller)) {
-        stopWaited = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    stopWaited = test::PollUntil([&] { return stopping.load() && ThreadSleeps(caller); });
     stream.SetHold(false);  // also after the guard runs out, so that a failure cannot hang
   });
   stopping = true;

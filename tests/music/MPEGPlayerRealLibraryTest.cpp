@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "support/Deadline.h"
 #include "support/TestAudio.h"
 #include "music/MPEGPlay.h"
 #include "backends/headless/VirtualApplication.h"
@@ -31,11 +32,7 @@ class MPEGPlayerRealLibraryTest : public ::testing::Test {
   // Waits (really) for the library's end flag, then lets the poll see it. The poll right after
   // Play may have seen the end already: the file output runs faster than real time.
   bool FinishTrack() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (player.Playing() && !player.PlayEnded()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!test::PollUntil([this] { return !player.Playing() || player.PlayEnded(); })) return false;
     app.Advance(1000);
     return true;
   }

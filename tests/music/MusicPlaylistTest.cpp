@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/FakeMediaControl.h"
+#include "support/Deadline.h"
 #include "FakeMpegLibrary.h"
 #include "support/TestAudio.h"
 #include "music/MusicPlaylist.h"
@@ -446,11 +447,7 @@ class MusicPlaylistRealLibraryTest : public MusicPlaylistTest {
   }
   // Waits (really) for the library's end flag, then lets the poll see it.
   bool FinishRealTrack() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!MPEGPlayer->PlayEnded()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!test::PollUntil([this] { return MPEGPlayer->PlayEnded(); })) return false;
     app.Advance(1000);
     return true;
   }

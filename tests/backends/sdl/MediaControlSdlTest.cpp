@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/TestAudio.h"
+#include "support/Deadline.h"
 #include "backends/headless/VirtualApplication.h"
 #include "backends/sdl/MediaControlSdl.h"
 
@@ -32,13 +33,11 @@ class MediaControlSdlTest : public ::testing::Test {
 
   // Runs the main loop (really) until a notice came; a guard against a hang, not a measure.
   bool WaitForNotice(std::size_t count) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (notices.size() < count) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      app.ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return test::PollUntil([&] { return notices.size() >= count; },
+                           [this] {
+                             app.ProcessMessages();
+                             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                           });
   }
 
   void PlayFile(const std::string& path) {

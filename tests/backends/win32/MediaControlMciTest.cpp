@@ -12,6 +12,8 @@
 
 #include "backends/win32/MediaControlMci.h"
 
+#include "support/Deadline.h"
+
 namespace tavrel {
 namespace {
 
@@ -20,14 +22,11 @@ std::string Fixture(const std::string& name) { return std::string(TAVREL_FIXTURE
 // Runs the thread's message loop until `done` holds; a generous guard against a hang, not a
 // measure of speed.
 bool LoopUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+  return test::PollUntil(done, [] {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
+  });
 }
 
 class MediaControlMci : public ::testing::Test {

@@ -5,6 +5,7 @@
 #                                1280x720) and exports DISPLAY; XVFB is its pid. Logs go to
 #                                LOGDIR (default $WORK).
 #   release_display              ends that Xvfb (a script may take another one afterwards)
+#   take_monitors_display ...    a display of several monitors (monitors.sh)
 #   start_window_manager         openbox on DISPLAY, once it manages windows; OPENBOX is its pid;
 #                                its log goes beside the display's
 #   start_display [WxH]          both: the usual start of an end-to-end test
@@ -20,7 +21,8 @@
 #                                it as WAYLAND_DISPLAY=$WAYLAND_NAME in $XDG_RUNTIME_DIR. WESTON is
 #                                its pid, WESTON_WIN its X window, which has the X focus: keys go to
 #                                the Wayland surface in focus; start it on a display without a
-#                                window manager
+#                                window manager. WAYLAND_OPTIONS: more of weston's options
+#                                (start_wayland_outputs in monitors.sh sets them)
 #   wayland_pointer_to X Y       puts the compositor's pointer at X Y of its output and waits until
 #                                it is drawn there; needs an output shorter than the screen, so that
 #                                the X pointer can leave it below
@@ -69,11 +71,19 @@ take_display() {
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$XVFB_LOGS/xvfb.display" >"$XVFB_LOGS/xvfb.log" 2>&1 &
   XVFB=$!
   PIDS+=("$XVFB")
+  display_of_server Xvfb "$XVFB_LOGS/xvfb.log"
+}
+
+# Takes the display of the X server XVFB (Xvfb, or the Xorg of monitors.sh) started with
+# -displayfd into $XVFB_LOGS/xvfb.display, once it named its number and a client gets through,
+# and exports DISPLAY; NAME and LOG say who failed and why.
+display_of_server() {
+  local name=$1 log=$2
   eventually 30 xvfb_ready_or_ended || true
   if ! display_number_written; then
-    sed 's/^/  xvfb: /' "$XVFB_LOGS/xvfb.log" >&2
-    process_gone "$XVFB" && fail "Xvfb ended without a display"
-    fail "Xvfb named no display within 30 s"
+    sed "s/^/  $name: /" "$log" >&2
+    process_gone "$XVFB" && fail "$name ended without a display"
+    fail "$name named no display within 30 s"
   fi
   DISPLAY=:$(head -n 1 "$XVFB_LOGS/xvfb.display")
   export DISPLAY
@@ -81,9 +91,9 @@ take_display() {
   # the server's log says more than the first program that fails to connect.
   eventually 30 display_answers_or_xvfb_ended || true
   if ! display_answers; then
-    sed 's/^/  xvfb: /' "$XVFB_LOGS/xvfb.log" >&2
-    process_gone "$XVFB" && fail "Xvfb ended after it named $DISPLAY"
-    fail "Xvfb named $DISPLAY, but no client could connect within 30 s"
+    sed "s/^/  $name: /" "$log" >&2
+    process_gone "$XVFB" && fail "$name ended after it named $DISPLAY"
+    fail "$name named $DISPLAY, but no client could connect within 30 s"
   fi
 }
 display_answers() { xdpyinfo >/dev/null 2>&1; }
@@ -132,7 +142,7 @@ start_nested_wayland() {
   WAYLAND_SIZE=$size
   WAYLAND_CENTRE="$((${size%x*} / 2)) $((${size#*x} / 2))"
   weston --backend=x11-backend.so --socket="$WAYLAND_NAME" --use-pixman --width="${size%x*}" --height="${size#*x}" \
-    --idle-time=0 --no-config >"$XVFB_LOGS/weston.log" 2>&1 &
+    --idle-time=0 --no-config ${WAYLAND_OPTIONS[@]+"${WAYLAND_OPTIONS[@]}"} >"$XVFB_LOGS/weston.log" 2>&1 &
   WESTON=$!
   PIDS+=("$WESTON")
   eventually 30 wayland_ready_or_ended || true

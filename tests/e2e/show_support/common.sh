@@ -28,6 +28,10 @@
 #   stop_with SIGNAL             sends SIGNAL to the saver and waits until it is gone, with
 #                                status 0; $STOP_MS is how long that took (reported, never judged)
 #   lock_is_free                 no process holds the saver's single-instance lock
+#   four_pictures                four pictures of known colours for the shows on several monitors
+#   show_covers_every_monitor START...   the show started by START... has a picture on every
+#                                monitor (shared/monitors.sh), no two the same; a key ends it; none
+#                                of it is left
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
 
@@ -65,6 +69,7 @@ saver_folder_setup() {
   # Pictures as large as the screen, so they cover it whatever the fitting does.
   convert -size 1280x720 xc:'#ff0000' -type TrueColor BMP3:"$SAVER/red.bmp"
   convert -size 1280x720 xc:'#0000ff' -type TrueColor BMP3:"$SAVER/blue.bmp"
+  SHOW_PICTURES=("$SAVER/red.bmp" "$SAVER/blue.bmp")
 }
 
 
@@ -72,7 +77,8 @@ saver_folder_setup() {
 write_settings() { sed 's/$/\r/' >"$SAVER/tavrel.002"; }
 
 # A settings file with the two pictures, a quick transition and the given exit switches:
-# settings_with MOUSEMOVE MOUSEPRESS KEYBOARD SHOWCURSOR ESCONLY [INTERVAL]
+# settings_with MOUSEMOVE MOUSEPRESS KEYBOARD SHOWCURSOR ESCONLY [INTERVAL]. SHOW_PICTURES (the
+# paths, in list order) and SHOW_IMAGE_SIZE (the ImageSize) change the list and the fitting.
 settings_with() {
   write_settings <<S
 [Set]
@@ -80,7 +86,7 @@ ScrName=E2E
 ImageInterval=${6:-30}
 EffectSpeed2=1
 RandomImage=0
-ImageSize=0
+ImageSize=${SHOW_IMAGE_SIZE:-0}
 BackgroundColor=0
 PlayMusic=0
 ShowSplash=0
@@ -94,8 +100,7 @@ OnlyEscKeyExit=$5
 ForceHide=1
 Position=0
 [Pictures]
-$SAVER/red.bmp=1
-$SAVER/blue.bmp=1
+$(printf '%s=1\n' "${SHOW_PICTURES[@]}")
 S
 }
 
@@ -210,6 +215,44 @@ stop_with() {
   [[ $STOP_STATUS -ne 137 ]] || fail "the saver was still running 30 s after SIG$1"
   [[ $STOP_STATUS -eq 0 ]] || fail "the saver ended with status $STOP_STATUS after SIG$1"
   STOP_MS=$(((now - start) / 1000000))
+}
+
+# Four pictures of known colours, in list order, for the shows on several monitors: SHOW_PICTURES,
+# and PICTURE_COLOURS their colours "r,g,b" in the same order.
+four_pictures() {
+  local picture
+  SHOW_PICTURES=() PICTURE_COLOURS=()
+  for picture in red:255,0,0 green:0,255,0 blue:0,0,255 yellow:255,255,0; do
+    convert -size 1280x768 xc:"rgb(${picture#*:})" -type TrueColor BMP3:"$SAVER/${picture%%:*}.bmp"
+    SHOW_PICTURES+=("$SAVER/${picture%%:*}.bmp")
+    PICTURE_COLOURS+=("${picture#*:}")
+  done
+}
+
+# The show of the four pictures in list order, started by START..., covers every monitor of
+# MONITORS (monitors.sh) with a picture, no two the same; a key (sent to $WIN once FOCUS... has
+# set it) ends it on every monitor, and nothing of it is left: no process, no window, every
+# monitor shows the desktop it showed before.
+show_covers_every_monitor() {
+  # The limit holds a monitor's first turn, which may wait up to half the interval (30 s) when
+  # the monitors' transitions are staggered.
+  desktop_seen
+  "$@"
+  eventually 40 pictures_on_every_monitor 0 "${PICTURE_COLOURS[@]}" ||
+    fail "not every monitor shows a picture: $MONITOR_REPORT"
+  pictures_differ || fail "in list order, $MONITOR_REPORT"
+  press a
+  saver_ends
+  nothing_of_ours_left
+}
+
+nothing_of_ours_left() {
+  local p
+  for p in /proc/[0-9]*; do
+    [[ $(readlink "$p/exe" 2>/dev/null) != "$SAVER/tavrel" ]] || fail "a process of the saver is left: ${p#/proc/}"
+  done
+  [[ -z $(xdotool search --name '^Screen Show$' 2>/dev/null) ]] || fail "a show window is left on the X display"
+  eventually 10 desktop_back || fail "after the show ended, $MONITOR_REPORT"
 }
 
 lock_is_free() { flock -n "$XDG_RUNTIME_DIR/pellumarscreensaverimage-$(id -u).lock" true; }

@@ -9,13 +9,7 @@ start_saver /a 1234
 ends_within 20
 [[ -z $(xdotool search --onlyvisible --name '^(Screen Show|PreviewForm|Lumavue Setting)$' 2>/dev/null) ]] || fail "a window appeared"
 start_saver /p xyz
-PREVIEW=""
-for _ in $(seq 300); do
-  PREVIEW=$(xdotool search --onlyvisible --name '^PreviewForm$' 2>/dev/null | head -n 1 || true)
-  [[ -n $PREVIEW ]] && break
-  sleep 0.1
-done
-[[ -n $PREVIEW ]] || fail "the preview window did not open"
+PREVIEW=$(wait_for_window '^PreviewForm$' 30) || fail "the preview window did not open within 30 s"
 eval "$(xwininfo -id "$PREVIEW" | awk '/Absolute upper-left X:/ {print "X=" $4} /Absolute upper-left Y:/ {print "Y=" $4} /Width:/ {print "W=" $2} /Height:/ {print "H=" $2}')"
 eventually 30 screen_is_near "255,0,0" $((X + W / 2)) $((Y + H / 2)) || fail "the preview did not show the first picture"
 # Closed as a user would, through the window manager: the preview ends with its window.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/MpegDllEntries.h"
+#include "support/Deadline.h"
 #include "support/TestFolder.h"
 
 namespace tavrel {
@@ -45,12 +46,7 @@ std::vector<std::string> ExportNames(LibraryHandle library, std::size_t& unnamed
 
 // Waits (really) for the end flag; a generous guard against a hang, not a measure of speed.
 bool WaitForEnd(const std::uint8_t& flag) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (__atomic_load_n(&flag, __ATOMIC_ACQUIRE) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return test::PollUntil([&flag] { return __atomic_load_n(&flag, __ATOMIC_ACQUIRE) != 0; });
 }
 
 class MpegDllWindows : public ::testing::Test {

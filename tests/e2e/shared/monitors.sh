@@ -1,0 +1,252 @@
+# Displays of several monitors for the end-to-end scripts: a real X server whose RandR outputs are
+# several monitors, nested Wayland compositors with several outputs or a scaled one, and the checks
+# that every monitor shows a picture. Sourced after display.sh, never run on its own.
+#
+#   take_monitors_display [WxH ...]  an Xorg server with the dummy video driver, one RandR output
+#                                per size (default 1280x720 beside 1024x768), side by side from
+#                                the left, top-aligned, on a display number it chooses itself;
+#                                exports DISPLAY; XVFB is the server's pid (release_display ends
+#                                it); the root shows DESKTOP_COLOUR. Needs root (the server opens
+#                                no device, but Xorg runs only as root on a machine without a
+#                                session) and xserver-xorg-video-dummy
+#   start_wayland_outputs COUNT [WxH] [SCALE]   start_nested_wayland with COUNT outputs of WxH
+#                                physical pixels each, scaled by SCALE (default 1), laid out left
+#                                to right on DISPLAY as weston lays them out in its own space;
+#                                WESTON_WINS are their X windows, in weston's order
+#   MONITORS                     the monitors found, "X Y W H" each in screen pixels, in the
+#                                order the system reports them (monitors_of_x, monitors_of_wayland)
+#   DESKTOP_COLOUR               "r,g,b" of what a monitor shows when no window covers it
+#   monitors_of_x                MONITORS from RandR (xrandr --listmonitors), the primary first
+#   monitors_of_wayland          MONITORS from the windows of weston's outputs
+#   sdl_displays                 the displays SDL sees, "X Y W H" a line (the test helper);
+#                                WAYLAND_DISPLAY set: SDL's Wayland driver (no X display named,
+#                                as for the saver), else X11
+#   monitor_centres_show_other COLOUR   the centre of every monitor in MONITORS has another colour
+#                                than COLOUR "r,g,b"; else says on MONITOR_REPORT which do not
+#   monitor_colours              the colour of every monitor's centre, one a line, in MONITORS' order
+#   desktop_seen                 DESKTOP_SEEN: the colours of the monitors' centres now, before a
+#                                show (weston's desktop is no single known colour)
+#   pictures_on_every_monitor NEAR COLOUR ...   every monitor's centre shows one of the pictures'
+#                                colours (each channel within NEAR, for JPEG or a scaler); else
+#                                MONITOR_REPORT names each monitor that does not and what it shows
+#                                (the desktop, or another colour); SEEN holds what each showed
+#   pictures_differ              no two monitors showed the same picture in SEEN; else
+#                                MONITOR_REPORT names them
+#   desktop_back                 every monitor's centre shows DESKTOP_SEEN again; else
+#                                MONITOR_REPORT names the monitors still covered
+#   LOGS of the servers go to XVFB_LOGS, as for take_display.
+
+DESKTOP_COLOUR="32,48,64"
+MONITORS=()
+MONITOR_REPORT=
+
+take_monitors_display() {
+  local sizes=("$@") size width=0 height=0 i x
+  ((${#sizes[@]})) || sizes=(1280x720 1024x768)
+  XVFB_LOGS=${XVFB_LOGS:-${WORK:?take_monitors_display needs WORK}}
+  if ! command -v Xorg >/dev/null || [[ ! -f /usr/lib/xorg/modules/drivers/dummy_drv.so ]]; then
+    fail "no Xorg with the dummy video driver (scripts/install-deps installs xserver-xorg-video-dummy)"
+  fi
+  for size in "${sizes[@]}"; do
+    width=$((width + ${size%x*}))
+    ((${size#*x} > height)) && height=${size#*x}
+  done
+  # The dummy driver makes sixteen RandR outputs (DUMMY0 ...), each with its own CRTC, on a
+  # framebuffer of the configured virtual size; only the first is lit at the start. Nothing comes
+  # from the machine's own configuration: no input devices (xdotool's input goes through XTEST,
+  # which every server has), no configuration folder.
+  mkdir -p "$XVFB_LOGS/xorg.conf.d"
+  cat >"$XVFB_LOGS/xorg.conf" <<CONF
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam $(((width * height * 4 + 1023) / 1024 + 4096))
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual $width $height
+  EndSubSection
+EndSection
+CONF
+  : >"$XVFB_LOGS/xvfb.display"
+  # As root without a console of its own: no virtual terminal is taken or switched (-sharevts,
+  # -novtswitch), the log goes to the test's folder, and -displayfd picks the number as for Xvfb.
+  Xorg -config "$XVFB_LOGS/xorg.conf" -configdir "$XVFB_LOGS/xorg.conf.d" -logfile "$XVFB_LOGS/xorg.log" \
+    -displayfd 3 -nolisten tcp -noreset -novtswitch -sharevts 3>"$XVFB_LOGS/xvfb.display" >"$XVFB_LOGS/xorg.out" 2>&1 &
+  XVFB=$!
+  PIDS+=("$XVFB")
+  display_of_server Xorg "$XVFB_LOGS/xorg.out"
+  # Each output gets a mode of its size (named WxH, made when the server has no such mode) and
+  # its place.
+  local args=() name modeline
+  x=0
+  for i in "${!sizes[@]}"; do
+    size=${sizes[i]}
+    name=tavrel-$size
+    if ! xrandr --query | grep -q "^ *$name "; then
+      modeline=$(gtf "${size%x*}" "${size#*x}" 60 | awk '/Modeline/ {$1 = ""; $2 = ""; print}')
+      # shellcheck disable=SC2086  # the mode line is a list of numbers and flags
+      xrandr --newmode "$name" $modeline || fail "the X server took no mode of $size"
+    fi
+    xrandr --addmode "DUMMY$i" "$name" || fail "the X server's output DUMMY$i took no mode of $size"
+    args+=(--output "DUMMY$i" --mode "$name" --pos "${x}x0")
+    ((i == 0)) && args+=(--primary)
+    x=$((x + ${size%x*}))
+  done
+  xrandr "${args[@]}" || fail "the X server did not light ${#sizes[@]} outputs"
+  eventually 10 monitors_counted "${#sizes[@]}" ||
+    fail "RandR reports ${#MONITORS[@]} monitors, not ${#sizes[@]}: $(xrandr --listmonitors | tr '\n' ' ')"
+  local r g b
+  IFS=, read -r r g b <<<"$DESKTOP_COLOUR"
+  xsetroot -solid "$(printf '#%02x%02x%02x' "$r" "$g" "$b")"
+}
+monitors_counted() { monitors_of_x && ((${#MONITORS[@]} == $1)); }
+
+# " 0: +*DUMMY0 1280/339x720/190+0+0  DUMMY0": the primary (marked *) is listed first.
+monitors_of_x() {
+  local listed
+  listed=$(xrandr --listmonitors 2>/dev/null) || return 1
+  mapfile -t MONITORS < <(awk 'NR > 1 { split($3, g, /[\/x+]/); print g[5], g[6], g[1], g[3] }' <<<"$listed")
+}
+
+start_wayland_outputs() {
+  local count=$1 size=${2:-640x480} scale=${3:-1} i x=0 w
+  local logical=$((${size%x*} / scale))x$((${size#*x} / scale))
+  WAYLAND_OPTIONS=(--output-count="$count" --scale="$scale")
+  start_nested_wayland "${WAYLAND_NAME:-wayland-e2e}" "$logical"
+  # weston's X11 backend opens one window per output, all at the screen's origin; they are laid
+  # side by side, in the order weston lays out its outputs, so that a screenshot shows them all.
+  local found
+  found=$(xdotool search --classname '^weston' 2>/dev/null) || fail "weston's output windows are gone"
+  mapfile -t WESTON_WINS < <(for w in $found; do echo "$(xdotool getwindowname "$w") $w"; done | sort -V | awk '{print $NF}')
+  ((${#WESTON_WINS[@]} == count)) || fail "weston opened ${#WESTON_WINS[@]} output windows, not $count"
+  for i in "${!WESTON_WINS[@]}"; do
+    xdotool windowmove --sync "${WESTON_WINS[i]}" "$x" 0 || fail "weston's output window $i cannot be moved"
+    x=$((x + ${size%x*}))
+  done
+  monitors_of_wayland
+}
+
+monitors_of_wayland() {
+  local w
+  MONITORS=()
+  for w in "${WESTON_WINS[@]}"; do
+    MONITORS+=("$(xwininfo -id "$w" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')")
+  done
+}
+
+sdl_displays() {
+  if [[ -n ${WAYLAND_DISPLAY:-} ]]; then
+    # As the saver runs on Wayland: with no X display named, SDL takes Wayland.
+    env -u DISPLAY "${TEST_HELPERS:?no test helpers folder}/sdl_displays"
+  else
+    "${TEST_HELPERS:?no test helpers folder}/sdl_displays"
+  fi
+}
+
+monitor_colours() {
+  local points=() m x y w h
+  for m in "${MONITORS[@]}"; do
+    read -r x y w h <<<"$m"
+    points+=($((x + w / 2)) $((y + h / 2)))
+  done
+  screen_colours "${points[@]}"
+}
+
+monitor_centres_show_other() {
+  local colour=$1 seen i=0 c bare=()
+  seen=$(monitor_colours) || return 1
+  for c in $seen; do
+    [[ $c == "$colour" ]] && bare+=("monitor $i (${MONITORS[i]// /,}: x,y,w,h)")
+    i=$((i + 1))
+  done
+  ((${#bare[@]} == 0)) && return 0
+  MONITOR_REPORT="the desktop (colour $colour) shows at the centre of ${bare[*]}"
+  return 1
+}
+
+monitor_name() {
+  local x y w h
+  read -r x y w h <<<"${MONITORS[$1]}"
+  echo "monitor $1 (${w}x${h} at $x,$y)"
+}
+
+# Whether "r,g,b" $1 and $2 differ by at most $3 in every channel.
+colour_near() {
+  local a b i
+  IFS=, read -r -a a <<<"$1"
+  IFS=, read -r -a b <<<"$2"
+  for i in 0 1 2; do
+    ((a[i] - b[i] <= $3 && b[i] - a[i] <= $3)) || return 1
+  done
+}
+
+DESKTOP_SEEN=()
+desktop_seen() {
+  local seen
+  seen=$(monitor_colours) || fail "no screenshot of the display"
+  mapfile -t DESKTOP_SEEN <<<"$seen"
+}
+
+SEEN=()
+pictures_on_every_monitor() {
+  local near=$1 seen i c want found report=()
+  shift
+  seen=$(monitor_colours) || return 1
+  mapfile -t SEEN <<<"$seen"
+  for i in "${!MONITORS[@]}"; do
+    c=${SEEN[i]:-none}
+    found=
+    for want in "$@"; do colour_near "$c" "$want" "$near" && found=$want && break; done
+    if [[ -n $found ]]; then
+      SEEN[i]=$found
+    elif [[ $c == "${DESKTOP_SEEN[i]:-$DESKTOP_COLOUR}" ]]; then
+      report+=("$(monitor_name "$i") shows the desktop ($c)")
+    else
+      report+=("$(monitor_name "$i") shows $c, no picture")
+    fi
+  done
+  ((${#report[@]} == 0)) && return 0
+  MONITOR_REPORT=$(IFS=';' && echo "${report[*]}")
+  MONITOR_REPORT=${MONITOR_REPORT//;/; }
+  return 1
+}
+
+pictures_differ() {
+  local i j
+  for ((i = 0; i < ${#SEEN[@]}; i++)); do
+    for ((j = i + 1; j < ${#SEEN[@]}; j++)); do
+      if [[ ${SEEN[i]} == "${SEEN[j]}" ]]; then
+        MONITOR_REPORT="$(monitor_name "$i") and $(monitor_name "$j") show the same picture (${SEEN[i]})"
+        return 1
+      fi
+    done
+  done
+}
+
+desktop_back() {
+  local seen i c report=()
+  seen=$(monitor_colours) || return 1
+  mapfile -t c <<<"$seen"
+  for i in "${!MONITORS[@]}"; do
+    [[ ${c[i]:-} == "${DESKTOP_SEEN[i]:-$DESKTOP_COLOUR}" ]] || report+=("$(monitor_name "$i") shows ${c[i]:-nothing}")
+  done
+  ((${#report[@]} == 0)) && return 0
+  MONITOR_REPORT="the desktop is not back: ${report[*]}"
+  return 1
+}
