@@ -158,6 +158,7 @@ void Win32ConfigFormView::MakeControls() {
       const SpinRange& range = TDistributeConfigForm::RangeOf(ConfigSpin(spin));
       spinArrows_[spin] = control;
       SendMessageW(control, UDM_SETBUDDY, reinterpret_cast<WPARAM>(spinEdits_[spin]), 0);
+      AlignSpinArrows(spin);
       SendMessageW(control, UDM_SETRANGE32, range.MinValue, range.MaxValue);
       SendMessageW(control, UDM_SETPOS32, 0, spin == IndexOf(ConfigSpin::IntervalEdit) ? 3 : 4);
     } else if (id == control_id::kColourBox) {
@@ -244,6 +245,26 @@ void Win32ConfigFormView::FitCreditLine() {
                makerPlace.bottom - makerPlace.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The arrows take the right end of their spin box's row, as wide as the form's scale makes them:
+// aligning itself with its box, the up-down control would take a width of its own (16 pixels
+// under Wine whatever the scale) and leave the box the rest.
+void Win32ConfigFormView::AlignSpinArrows(int spin) {
+  HWND edit = spinEdits_[spin];
+  HWND arrows = spinArrows_[spin];
+  const ControlRow* editRow = nullptr;
+  const ControlRow* arrowsRow = nullptr;
+  for (const auto& [control, row] : placed_) {
+    if (control == edit) editRow = row;
+    if (control == arrows) arrowsRow = row;
+  }
+  if (!editRow || !arrowsRow) return;
+  const RECT box = PlaceOfRow(edit, *editRow);
+  const int width = ScaledForDpi(arrowsRow->Width, dpi_);
+  const int height = box.bottom - box.top;
+  SetWindowPos(edit, nullptr, box.left, box.top, box.right - box.left - width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(arrows, nullptr, box.right - width, box.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Win32ConfigFormView::MakeHints() {
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog_, nullptr,
@@ -304,10 +325,8 @@ void Win32ConfigFormView::LayOutAgain(UINT dpi, const RECT& suggested) {
     for (std::size_t i = 0; i < was.size(); ++i) {
       if (font == was[i]) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(now[i]), FALSE);
     }
-    // An up-down control takes its place beside its edit box again, at the box's new size.
     if (row.Id >= control_id::kFirstSpinArrows && row.Id < control_id::kFirstSpinArrows + 2) {
-      SendMessageW(control, UDM_SETBUDDY, reinterpret_cast<WPARAM>(spinEdits_[row.Id - control_id::kFirstSpinArrows]),
-                   0);
+      AlignSpinArrows(row.Id - control_id::kFirstSpinArrows);
     } else if (row.Id == control_id::kColourBox) {
       const int entryHeight = ScaledForDpi(static_cast<int>(kColourEntryHeight), dpi_);
       SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), entryHeight);

@@ -83,6 +83,7 @@ class Win32ConfigFormView final : public ConfigFormView {
   void PlacePages();
   void MakeControls();
   void FitCreditLine();
+  void AlignSpinArrows(int spin);
   void MakeHints();
   void PlaceForm();
   void LayOutAgain(UINT dpi, const RECT& suggested);

@@ -169,7 +169,7 @@ struct DialogCheck {
   HWND dialog = nullptr;
   bool checked = false;
   std::optional<SIZE> client[3];
-  std::optional<RECT> ok[3], interval[3];
+  std::optional<RECT> ok[3], interval[3], arrows[3];
   LONG okFont[3]{};
   UINT firstDpi = 0;
 };
@@ -203,6 +203,7 @@ void Measure(int at) {
   for (; page; page = GetWindow(page, GW_HWNDNEXT)) {
     if (HWND edit = GetDlgItem(page, control_id::EditOf(ConfigSpin::IntervalEdit))) {
       check->interval[at] = PlaceInParent(edit);
+      check->arrows[at] = PlaceInParent(GetDlgItem(page, control_id::ArrowsOf(ConfigSpin::IntervalEdit)));
       break;
     }
   }
@@ -239,24 +240,29 @@ TEST(Win32Dpi, TheSettingsDialogIsLaidOutAgainWhenItsMonitorsScaleChanges) {
 
   const ControlRow* okRow = nullptr;
   const ControlRow* intervalRow = nullptr;
+  const ControlRow* arrowsRow = nullptr;
   for (const ControlRow& row : ConfigFormControls()) {
     if (row.Id == IDOK) okRow = &row;
     if (row.Id == control_id::EditOf(ConfigSpin::IntervalEdit)) intervalRow = &row;
+    if (row.Id == control_id::ArrowsOf(ConfigSpin::IntervalEdit)) arrowsRow = &row;
   }
-  ASSERT_TRUE(okRow && intervalRow);
+  ASSERT_TRUE(okRow && intervalRow && arrowsRow);
   // As it opened here (the test's own scale), then at 150 % and 200 %.
   const UINT dpis[] = {seen.firstDpi, 144, 192};
   for (int at = 0; at < 3; ++at) {
     const double factor = dpis[at] / 96.0;
-    ASSERT_TRUE(seen.client[at] && seen.ok[at] && seen.interval[at]) << dpis[at];
+    ASSERT_TRUE(seen.client[at] && seen.ok[at] && seen.interval[at] && seen.arrows[at]) << dpis[at];
     const SIZE form = ConfigFormSizeAt(dpis[at]);
     EXPECT_EQ(seen.client[at]->cx, form.cx) << dpis[at];
     EXPECT_EQ(seen.client[at]->cy, form.cy) << dpis[at];
     ExpectScaled(*seen.ok[at], DesignedPlace(*okRow), factor, "OK");
-    // The edit box gives room to its arrows on the right; its left, top and bottom are the row's.
-    RECT interval = *seen.interval[at];
-    interval.right = ScaledForDpi(intervalRow->Left + intervalRow->Width, dpis[at]);
-    ExpectScaled(interval, DesignedPlace(*intervalRow), factor, "the interval's box");
+    // The box and its arrows share the row, the arrows at its right end, as wide as designed
+    // times the scale.
+    const RECT row = DesignedPlace(*intervalRow);
+    const RECT box{row.left, row.top, row.right - arrowsRow->Width, row.bottom};
+    const RECT arrows{row.right - arrowsRow->Width, row.top, row.right, row.bottom};
+    ExpectScaled(*seen.interval[at], box, factor, "the interval's box");
+    ExpectScaled(*seen.arrows[at], arrows, factor, "the interval's arrows");
     EXPECT_EQ(seen.okFont[at], FontHeightAt(kFormFontPixels, dpis[at])) << dpis[at];
   }
 }
