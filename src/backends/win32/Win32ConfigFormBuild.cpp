@@ -10,8 +10,10 @@
 #include <array>
 #include <vector>
 
+#include "backends/win32/Win32ColourBox.h"
 #include "backends/win32/Win32ConfigFormLayout.h"
 #include "backends/win32/Win32ConfigFormView.h"
+#include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32DialogText.h"
 #include "screens/ImageConfigForm.h"
 #include "screens/ImageConfigFormColours.h"
@@ -23,22 +25,16 @@ namespace {
 constexpr const wchar_t* kPageClass = L"TavrelConfigPage";
 constexpr std::array<const wchar_t*, 3> kPageNames{L"Options", L"Exit Conditions", L"Readme"};
 
-// The form's font, "MS Sans Serif" at 8 points, in pixels at the form's fixed 96 dots per inch.
-constexpr const wchar_t* kFormFace = L"MS Sans Serif";
-constexpr int kFormFontPixels = 11;
-constexpr const wchar_t* kTitleFace = L"Comic Sans MS";
-constexpr int kTitleFontPixels = 19;
-constexpr int kLinkFontPixels = 12;
-
+// In pixels at 96 dots per inch, scaled as the form is.
 constexpr int kCreditGap = 3;  // between "- Powered by" and the maker's address
 // Room beyond the measured text: a static control keeps a little of its width for itself.
 constexpr int kCreditSlack = 8;
 
 int IndexOf(auto value) { return static_cast<int>(value); }
 
-HFONT MakeFont(const wchar_t* face, int pixels, bool underline, BYTE charset) {
+HFONT MakeFont(const wchar_t* face, int pixels, UINT dpi, bool underline, BYTE charset) {
   LOGFONTW font{};
-  font.lfHeight = -pixels;
+  font.lfHeight = FontHeightAt(pixels, dpi);
   font.lfWeight = FW_NORMAL;
   font.lfUnderline = underline ? TRUE : FALSE;
   font.lfCharSet = charset;
@@ -70,12 +66,19 @@ void Win32ConfigFormView::BuildForm() {
 }
 
 void Win32ConfigFormView::MakeFonts() {
-  formFont_ = MakeFont(kFormFace, kFormFontPixels, false, DEFAULT_CHARSET);
-  titleFont_ = MakeFont(kTitleFace, kTitleFontPixels, false, DEFAULT_CHARSET);
-  linkFont_ = MakeFont(kFormFace, kLinkFontPixels, true, DEFAULT_CHARSET);
-  creditLinkFont_ = MakeFont(kFormFace, kFormFontPixels, true, DEFAULT_CHARSET);
+  formFont_ = MakeFont(kFormFace, kFormFontPixels, dpi_, false, DEFAULT_CHARSET);
+  titleFont_ = MakeFont(kTitleFace, kTitleFontPixels, dpi_, false, DEFAULT_CHARSET);
+  linkFont_ = MakeFont(kFormFace, kLinkFontPixels, dpi_, true, DEFAULT_CHARSET);
+  creditLinkFont_ = MakeFont(kFormFace, kFormFontPixels, dpi_, true, DEFAULT_CHARSET);
   // The read-me box's font has the GB2312 character set: the system picks a face that has it.
-  readmeFont_ = MakeFont(kFormFace, kFormFontPixels, false, GB2312_CHARSET);
+  readmeFont_ = MakeFont(kFormFace, kFormFontPixels, dpi_, false, GB2312_CHARSET);
+}
+
+void Win32ConfigFormView::DeleteFonts() {
+  for (HFONT* font : {&formFont_, &titleFont_, &linkFont_, &creditLinkFont_, &readmeFont_}) {
+    if (*font) DeleteObject(*font);
+    *font = nullptr;
+  }
 }
 
 void Win32ConfigFormView::MakePages() {
@@ -91,23 +94,46 @@ void Win32ConfigFormView::MakePages() {
   }();
   (void)registered;  // without the class no page shows; the form still opens, OK and Cancel work
 
-  // Each page covers the page control's display area.
+  for (HWND& page : pages_) {
+    page = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD, 0, 0, 0, 0, dialog_, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  }
+  PlacePages();
+}
+
+// Each page covers the page control's display area, which follows the page control's font.
+void Win32ConfigFormView::PlacePages() {
   RECT area{};
   GetClientRect(pageControl_, &area);
   TabCtrl_AdjustRect(pageControl_, FALSE, &area);
   MapWindowPoints(pageControl_, dialog_, reinterpret_cast<POINT*>(&area), 2);
-  for (HWND& page : pages_) {
-    page = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD, area.left, area.top, area.right - area.left,
-                           area.bottom - area.top, dialog_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  for (HWND page : pages_) {
+    if (page)
+      SetWindowPos(page, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
   }
+}
+
+RECT Win32ConfigFormView::PlaceOfRow(HWND control, const ControlRow& row) const {
+  RECT parentClient{};
+  GetClientRect(GetParent(control), &parentClient);
+  RECT place = PlaceAt(row, dpi_, parentClient);
+  for (int label = 0; label < kLabelCount; ++label) {
+    if (labels_[label] != control || !labelTops_[label]) continue;
+    const LONG height = place.bottom - place.top;
+    place.top = ScaledForDpi(*labelTops_[label], dpi_);
+    place.bottom = place.top + height;
+  }
+  return place;
 }
 
 void Win32ConfigFormView::MakeControls() {
   std::array<std::vector<HWND>, 4> stacks;  // per parent, in tab order
   const auto make = [&](const ControlRow& row) {
     HWND parent = row.Parent == ControlParent::Form ? dialog_ : pages_[IndexOf(row.Parent) - 1];
-    RECT place{row.Left, row.Top, row.Left + row.Width, row.Top + row.Height};
-    if (row.Width == 0) GetClientRect(parent, &place);
+    RECT parentClient{};
+    GetClientRect(parent, &parentClient);
+    const RECT place = PlaceAt(row, dpi_, parentClient);
     const wchar_t* className = row.Id == control_id::kReadme ? ReadmeClass() : row.ClassName;
     HWND control =
         CreateWindowExW(row.ExStyle, className, row.Text, WS_CHILD | WS_VISIBLE | row.Style, place.left, place.top,
@@ -116,6 +142,7 @@ void Win32ConfigFormView::MakeControls() {
     if (!control) return;
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
     stacks[IndexOf(row.Parent)].push_back(control);
+    placed_.emplace_back(control, &row);
 
     const int id = row.Id;
     if (id == control_id::kPageControl) {
@@ -131,6 +158,7 @@ void Win32ConfigFormView::MakeControls() {
       const SpinRange& range = TDistributeConfigForm::RangeOf(ConfigSpin(spin));
       spinArrows_[spin] = control;
       SendMessageW(control, UDM_SETBUDDY, reinterpret_cast<WPARAM>(spinEdits_[spin]), 0);
+      AlignSpinArrows(spin);
       SendMessageW(control, UDM_SETRANGE32, range.MinValue, range.MaxValue);
       SendMessageW(control, UDM_SETPOS32, 0, spin == IndexOf(ConfigSpin::IntervalEdit) ? 3 : 4);
     } else if (id == control_id::kColourBox) {
@@ -203,16 +231,38 @@ void Win32ConfigFormView::FitCreditLine() {
     DrawTextW(dc, text, length, &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, was);
     ReleaseDC(label, dc);
-    return static_cast<int>(size.right - size.left) + kCreditSlack;
+    return static_cast<int>(size.right - size.left);
   };
   const RECT poweredPlace = placeOf(powered);
   const RECT makerPlace = placeOf(maker);
-  const int poweredWidth = textWidth(powered, formFont_);
-  const int makerLeft = std::max<int>(makerPlace.left, poweredPlace.left + poweredWidth + kCreditGap);
+  const int slack = ScaledForDpi(kCreditSlack, dpi_);
+  const int poweredWidth = textWidth(powered, formFont_) + slack;
+  const int makerLeft =
+      std::max<int>(makerPlace.left, poweredPlace.left + poweredWidth + ScaledForDpi(kCreditGap, dpi_));
   SetWindowPos(powered, nullptr, 0, 0, poweredWidth, poweredPlace.bottom - poweredPlace.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(maker, nullptr, makerLeft, makerPlace.top, textWidth(maker, creditLinkFont_),
+  SetWindowPos(maker, nullptr, makerLeft, makerPlace.top, textWidth(maker, creditLinkFont_) + slack,
                makerPlace.bottom - makerPlace.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The arrows take the right end of their spin box's row, as wide as the form's scale makes them:
+// aligning itself with its box, the up-down control would take a width of its own (16 pixels
+// under Wine whatever the scale) and leave the box the rest.
+void Win32ConfigFormView::AlignSpinArrows(int spin) {
+  HWND edit = spinEdits_[spin];
+  HWND arrows = spinArrows_[spin];
+  const ControlRow* editRow = nullptr;
+  const ControlRow* arrowsRow = nullptr;
+  for (const auto& [control, row] : placed_) {
+    if (control == edit) editRow = row;
+    if (control == arrows) arrowsRow = row;
+  }
+  if (!editRow || !arrowsRow) return;
+  const RECT box = PlaceOfRow(edit, *editRow);
+  const int width = ScaledForDpi(arrowsRow->Width, dpi_);
+  const int height = box.bottom - box.top;
+  SetWindowPos(edit, nullptr, box.left, box.top, box.right - box.left - width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(arrows, nullptr, box.right - width, box.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32ConfigFormView::MakeHints() {
@@ -231,15 +281,73 @@ void Win32ConfigFormView::MakeHints() {
   }
 }
 
+// The form in the middle of the main screen, its client area the form's size at its scale.
 void Win32ConfigFormView::PlaceForm() {
-  RECT frame{0, 0, kConfigFormWidth, kConfigFormHeight};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(dialog_, GWL_EXSTYLE)));
+  SizeClientArea();
+  RECT frame{};
+  GetWindowRect(dialog_, &frame);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  SetWindowPos(dialog_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The frame is measured as it is, at the window's own scale, rather than computed from the
+// system's metrics, which are the main monitor's on systems before per-monitor metrics.
+void Win32ConfigFormView::SizeClientArea() {
+  const SIZE client = ConfigFormSizeAt(dpi_);
+  RECT window{}, now{};
+  GetWindowRect(dialog_, &window);
+  GetClientRect(dialog_, &now);
+  const int width = client.cx + (window.right - window.left) - (now.right - now.left);
+  const int height = client.cy + (window.bottom - window.top) - (now.bottom - now.top);
+  SetWindowPos(dialog_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The monitor's scale changed, or the dialog moved to a monitor of another scale: the form takes
+// the place the system suggests, then every control, gap and font is laid out at the new scale.
+void Win32ConfigFormView::LayOutAgain(UINT dpi, const RECT& suggested) {
+  if (dpi == 0) return;
+  dpi_ = dpi;
+  SetWindowPos(dialog_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeClientArea();
+
+  const std::array<HFONT, 5> was{formFont_, titleFont_, linkFont_, creditLinkFont_, readmeFont_};
+  MakeFonts();
+  const std::array<HFONT, 5> now{formFont_, titleFont_, linkFont_, creditLinkFont_, readmeFont_};
+  const auto place = [this, &was, &now](HWND control, const ControlRow& row) {
+    const RECT at = PlaceOfRow(control, row);
+    SetWindowPos(control, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    for (std::size_t i = 0; i < was.size(); ++i) {
+      if (font == was[i]) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(now[i]), FALSE);
+    }
+    if (row.Id >= control_id::kFirstSpinArrows && row.Id < control_id::kFirstSpinArrows + 2) {
+      AlignSpinArrows(row.Id - control_id::kFirstSpinArrows);
+    } else if (row.Id == control_id::kColourBox) {
+      const int entryHeight = ScaledForDpi(static_cast<int>(kColourEntryHeight), dpi_);
+      SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), entryHeight);
+      SendMessageW(control, CB_SETITEMHEIGHT, 0, entryHeight);
+    }
+  };
+  // The form's own controls first: the pages follow the page control, and their controls the pages.
+  for (const auto& [control, row] : placed_) {
+    if (row->Parent == ControlParent::Form) place(control, *row);
+  }
+  PlacePages();
+  for (const auto& [control, row] : placed_) {
+    if (row->Parent != ControlParent::Form) place(control, *row);
+  }
+  // The rich-edit box keeps its own character format and does not answer WM_GETFONT with it.
+  if (readme_) SendMessageW(readme_, WM_SETFONT, reinterpret_cast<WPARAM>(readmeFont_), FALSE);
+  FitCreditLine();
+  for (HFONT font : was) {
+    if (font) DeleteObject(font);
+  }
+  RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Win32ConfigFormView::RebuildTabs() {

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "backends/win32/Win32Dpi.h"
+
 namespace tavrel {
 
 namespace {
@@ -87,5 +89,16 @@ constexpr std::array kRows{
 }  // namespace
 
 std::span<const ControlRow> ConfigFormControls() { return kRows; }
+
+SIZE ConfigFormSizeAt(UINT dpi) {
+  return SIZE{ScaledForDpi(kConfigFormWidth, dpi), ScaledForDpi(kConfigFormHeight, dpi)};
+}
+
+RECT PlaceAt(const ControlRow& row, UINT dpi, const RECT& parentClient) {
+  if (row.Width == 0) return parentClient;
+  return ScaledForDpi(RECT{row.Left, row.Top, row.Left + row.Width, row.Top + row.Height}, dpi);
+}
+
+LONG FontHeightAt(int pixels, UINT dpi) { return -ScaledForDpi(pixels, dpi); }
 
 }  // namespace tavrel

@@ -1,6 +1,8 @@
 // The settings dialog's controls on Windows, one row each: where it sits, its window class, its
-// text, its identifier, its place in pixels of its parent's client area, and its style. The form
-// is not scaled with the screen's text size, so the pixels are used as they are.
+// text, its identifier, its place in pixels of its parent's client area at 96 dots per inch, and
+// its style. On a monitor of another scale every place, gap and font of the form is that many
+// pixels times the scale (PlaceAt, FontHeightAt), so the form looks the same at every scale and
+// the system never has to stretch it.
 //
 // The rows of one parent are in tab order; the view stacks them in that order.
 #pragma once
@@ -13,9 +15,21 @@
 
 namespace tavrel {
 
-// The client area of the form, in pixels.
+// The client area of the form, in pixels at 96 dots per inch.
 inline constexpr int kConfigFormWidth = 438;
 inline constexpr int kConfigFormHeight = 334;
+
+// The outline of the title band, painted by the form, and its pen.
+inline constexpr RECT kTitleBand{22, 21, 22 + 396, 21 + 51};
+inline constexpr int kTitleBandPen = 1;
+
+// The form's fonts, in pixels at 96 dots per inch: "MS Sans Serif" at 8 points for the form and
+// its links (the links of the title band a pixel larger), "Comic Sans MS" for the title.
+inline constexpr const wchar_t* kFormFace = L"MS Sans Serif";
+inline constexpr int kFormFontPixels = 11;
+inline constexpr const wchar_t* kTitleFace = L"Comic Sans MS";
+inline constexpr int kTitleFontPixels = 19;
+inline constexpr int kLinkFontPixels = 12;
 
 // Where a control lives: on the form itself or on one of the pages of the page control.
 enum class ControlParent { Form, OptionsPage, ExitConditionsPage, ReadmePage };
@@ -54,5 +68,14 @@ struct ControlRow {
 };
 
 std::span<const ControlRow> ConfigFormControls();
+
+// The form's client size at `dpi`.
+SIZE ConfigFormSizeAt(UINT dpi);
+// Where a row's control goes at `dpi`, in its parent's client area; `parentClient` is that area,
+// which a control of width 0 fills.
+RECT PlaceAt(const ControlRow& row, UINT dpi, const RECT& parentClient);
+// The LOGFONT height of a font of `pixels` at 96 dots per inch, at `dpi` (negative: the height of
+// the characters, not of the cell).
+LONG FontHeightAt(int pixels, UINT dpi);
 
 }  // namespace tavrel

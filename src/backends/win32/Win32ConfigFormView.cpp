@@ -27,7 +27,6 @@ constexpr UINT kColourChosenMessage = WM_APP + 1;
 constexpr COLORREF kLinkColour = RGB(55, 55, 255);  // 16725815
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kTitleBandColour = RGB(64, 128, 128);  // 8421440
-constexpr RECT kTitleBand{22, 21, 22 + 396, 21 + 51};
 
 int IndexOf(auto value) { return static_cast<int>(value); }
 
@@ -38,7 +37,7 @@ bool IsCreditLabel(int label) {
 }
 
 // The dialog's template: no controls (they are made from the table), placed and sized in
-// pixels once it exists. A dialog border with the window menu and close box only.
+// pixels at its monitor's scale once it exists. A dialog border with the window menu and close box only.
 std::vector<WORD> DialogTemplate(std::wstring_view caption) {
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   std::vector<WORD> words{LOWORD(kStyle), HIWORD(kStyle), 0, 0};  // style, extended style
@@ -50,11 +49,7 @@ std::vector<WORD> DialogTemplate(std::wstring_view caption) {
 
 }  // namespace
 
-Win32ConfigFormView::~Win32ConfigFormView() {
-  for (HFONT font : {formFont_, titleFont_, linkFont_, creditLinkFont_, readmeFont_}) {
-    if (font) DeleteObject(font);
-  }
-}
+Win32ConfigFormView::~Win32ConfigFormView() { DeleteFonts(); }
 
 bool Win32ConfigFormView::Run() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
@@ -95,6 +90,8 @@ INT_PTR Win32ConfigFormView::Receive(UINT message, WPARAM wParam, LPARAM lParam)
       // The program's icon in the title bar and the task switcher.
       SendMessageW(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon(false)));
       SendMessageW(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(ProgramIcon(true)));
+      dpi_ = DpiOfWindow(dialog_);
+      LayOutDialogOnDpiChangeOurselves(dialog_);
       BuildForm();
       if (presenter_) presenter_->FormShow();
       PlaceForm();
@@ -102,6 +99,11 @@ INT_PTR Win32ConfigFormView::Receive(UINT message, WPARAM wParam, LPARAM lParam)
       return FALSE;  // the focus is set
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_DPICHANGED:
+      // The new scale is the same on both axes; the rectangle is where the system suggests the
+      // dialog goes at it.
+      LayOutAgain(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return TRUE;
     case kColourChosenMessage:
       if (presenter_ && !closing_) presenter_->BackcolorCbChange(static_cast<int>(wParam));
@@ -125,7 +127,7 @@ INT_PTR Win32ConfigFormView::Receive(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MEASUREITEM: {
       auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
       if (item->CtlID != control_id::kColourBox) return FALSE;
-      item->itemHeight = kColourEntryHeight;
+      item->itemHeight = static_cast<UINT>(ScaledForDpi(static_cast<int>(kColourEntryHeight), dpi_));
       return TRUE;
     }
     case WM_DRAWITEM: {
@@ -135,7 +137,7 @@ INT_PTR Win32ConfigFormView::Receive(UINT message, WPARAM wParam, LPARAM lParam)
       if (entry < 0 || entry >= kColourEntryCount) return TRUE;
       const bool custom = entry == kCustomColourEntry;
       const std::wstring name = AsciiWide(custom ? kCustomColourName : kStandardColours[entry].Name);
-      DrawColourEntry(*item, custom ? customColour_ : kStandardColours[entry].Value, name);
+      DrawColourEntry(*item, custom ? customColour_ : kStandardColours[entry].Value, name, dpi_);
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:
@@ -190,12 +192,14 @@ void Win32ConfigFormView::MakeLabelLink(ConfigLabel label) {
   SendMessageW(labels_[IndexOf(label)], WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_), TRUE);
 }
 
+// The top is the form's, at 96 dots per inch; it is kept for a later change of scale.
 void Win32ConfigFormView::SetLabelTop(ConfigLabel label, int top) {
+  labelTops_[IndexOf(label)] = top;
   HWND window = labels_[IndexOf(label)];
   RECT place{};
   GetWindowRect(window, &place);
   MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&place), 2);
-  SetWindowPos(window, nullptr, place.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, place.left, ScaledForDpi(top, dpi_), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
@@ -334,10 +338,12 @@ bool Win32ConfigFormView::SetLinkCursor(HWND window) {
 void Win32ConfigFormView::PaintTitleBand() {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(dialog_, &paint);
-  HPEN pen = CreatePen(PS_SOLID, 1, kTitleBandColour);
+  // An inside-frame pen keeps the outline within the band at every width.
+  HPEN pen = CreatePen(PS_INSIDEFRAME, ScaledForDpi(kTitleBandPen, dpi_), kTitleBandColour);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Rectangle(dc, kTitleBand.left, kTitleBand.top, kTitleBand.right, kTitleBand.bottom);
+  const RECT band = ScaledForDpi(kTitleBand, dpi_);
+  Rectangle(dc, band.left, band.top, band.right, band.bottom);
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   DeleteObject(pen);

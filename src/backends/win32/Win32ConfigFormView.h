@@ -11,18 +11,27 @@
 // The pages of the page control are child windows above it, one for each page; only the selected
 // page's window is shown. Controls on a page talk to the page window, which hands their
 // notifications on to the dialog. The form is built in Win32ConfigFormBuild.cpp.
+//
+// The form is laid out at the dots per inch of the monitor it is on (Win32ConfigFormLayout), and
+// laid out again when that changes (WM_DPICHANGED: the user changed the monitor's scale, or moved
+// the dialog to a monitor of another scale).
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "backends/win32/Win32Dpi.h"
 #include "screens/ImageConfigFormView.h"
 
 namespace tavrel {
 
 class TDistributeConfigForm;
+struct ControlRow;
 
 class Win32ConfigFormView final : public ConfigFormView {
  public:
@@ -69,11 +78,17 @@ class Win32ConfigFormView final : public ConfigFormView {
 
   void BuildForm();
   void MakeFonts();
+  void DeleteFonts();
   void MakePages();
+  void PlacePages();
   void MakeControls();
   void FitCreditLine();
+  void AlignSpinArrows(int spin);
   void MakeHints();
   void PlaceForm();
+  void LayOutAgain(UINT dpi, const RECT& suggested);
+  void SizeClientArea();
+  RECT PlaceOfRow(HWND control, const ControlRow& row) const;
   void ShowSelectedPage();
   void RebuildTabs();
   void OnCommand(int id, int code);
@@ -85,6 +100,9 @@ class Win32ConfigFormView final : public ConfigFormView {
   bool closing_ = false;
 
   HWND dialog_ = nullptr;
+  UINT dpi_ = kDesignDpi;
+  // Every control made from the table, with its row, in the table's order.
+  std::vector<std::pair<HWND, const ControlRow*>> placed_;
   HWND pageControl_ = nullptr;
   HWND tooltip_ = nullptr;
   std::array<HWND, kPageCount> pages_{};
@@ -93,6 +111,8 @@ class Win32ConfigFormView final : public ConfigFormView {
   std::array<HWND, kLabelCount> labels_{};
   std::array<bool, kLabelCount> linkLook_{};
   std::array<std::wstring, kLabelCount> hints_{};
+  // Tops the presenter gave labels, in pixels at 96 dots per inch.
+  std::array<std::optional<int>, kLabelCount> labelTops_{};
   std::array<HWND, 12> toggles_{};
   std::array<HWND, 2> spinEdits_{};
   std::array<HWND, 2> spinArrows_{};

@@ -11,10 +11,6 @@ namespace {
 
 class Win32ScreenHost final : public ScreenHost {
  public:
-  Win32ScreenHost() {
-    // Window sizes and the screen in real pixels, also on a scaled display.
-    SetProcessDPIAware();
-  }
   bool RunSettingsDialog() override { return RunSettingsDialogWin32(); }
   // Windows hosts a saver by its preview switch only; a show inside another window is not offered.
   bool RunFullscreenShow(std::int32_t hostWindow) override { return hostWindow == 0 && RunFullscreenShowWin32(); }

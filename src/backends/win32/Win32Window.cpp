@@ -109,6 +109,9 @@ LRESULT Win32Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
       if (OnResize) OnResize();
       InvalidateRect(window_, nullptr, FALSE);
       return 0;
+    case WM_DPICHANGED:
+      FollowDpiChange(*reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_DESTROY: {
       HWND gone = window_;
       window_ = nullptr;
@@ -119,6 +122,17 @@ LRESULT Win32Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }
+}
+
+void Win32Window::FollowDpiChange(const RECT& suggested) {
+  RECT place = suggested;
+  if (CoversMonitor) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) place = monitor.rcMonitor;
+  }
+  SetWindowPos(window_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Rect Win32Window::ClientRect() const {

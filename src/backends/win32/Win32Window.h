@@ -9,6 +9,12 @@
 //
 // The owner gives the window procedure's other messages a look first through OnMessage. Main
 // thread only. The window is destroyed with this object unless it is already gone.
+//
+// Sizes are the monitor's physical pixels (the program is per-monitor aware, Win32Dpi.h). When
+// the scale of the window's monitor changes, or the window moves to a monitor of another scale
+// (WM_DPICHANGED), it takes the place the system suggests, or, when it covers its monitor (the
+// show), covers that monitor again; either way WM_SIZE follows and OnResize with it, so what it
+// shows follows its new size.
 #pragma once
 
 #include <windows.h>
@@ -45,6 +51,9 @@ class Win32Window final : public Window {
   std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)> OnMessage;
   // Runs when the system destroys the window (with its parent, for instance).
   std::function<void()> OnDestroyed;
+  // A window that covers its monitor keeps covering it, pixel for pixel, when the monitor's scale
+  // changes, instead of taking the system's suggested place (which keeps its size to the eye).
+  bool CoversMonitor = false;
 
   // Counts, for measurements: paints and the pixels sent to the screen.
   std::uint64_t Paints() const { return paints_; }
@@ -55,6 +64,7 @@ class Win32Window final : public Window {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
+  void FollowDpiChange(const RECT& suggested);
   bool EnsureStore();
   void ReleaseStore();
 

@@ -1,6 +1,6 @@
 // The built program's own resources, read back from tavrel.scr as Explorer reads them: the icon
-// it shows for the file, and the version information of the file's properties, which is the
-// project's one version.
+// it shows for the file, the version information of the file's properties, which is the
+// project's one version, and the manifest the system starts the program with.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -92,6 +92,37 @@ TEST(Win32Resources, TheProgramFileCarriesTheProjectsVersion) {
     ASSERT_TRUE(VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &length)) << c.name;
     EXPECT_EQ(std::wstring(value), c.value) << c.name;
   }
+}
+
+// The manifest, read by the system's own parser as it starts the program: the settings the
+// system takes the program's display scaling from. A manifest the parser refuses would start the
+// program without version 6 of the common controls, and without these.
+TEST(Win32Resources, TheProgramDeclaresItselfAwareOfEachMonitorsScale) {
+  ACTCTXW request{};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = kProgram.c_str();
+  request.lpResourceName = MAKEINTRESOURCEW(1);  // the manifest a process is created with
+  HANDLE context = CreateActCtxW(&request);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE) << "the system refuses the program's manifest: " << GetLastError();
+  struct Case {
+    const wchar_t* space;
+    const wchar_t* name;
+    const wchar_t* value;
+  };
+  const Case cases[] = {
+      // Per-monitor, version 2 where the system has it, else version 1 (Windows 10 1607 and later).
+      {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness", L"PerMonitorV2, PerMonitor"},
+      // Older systems: per-monitor on Windows 8.1, system-aware before it.
+      {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true/pm"},
+  };
+  for (const Case& c : cases) {
+    wchar_t value[64]{};
+    SIZE_T written = 0;
+    EXPECT_TRUE(QueryActCtxSettingsW(0, context, c.space, c.name, value, 64, &written)) << c.space;
+    EXPECT_EQ(std::wstring(value), c.value) << c.name;
+  }
+  ReleaseActCtx(context);
 }
 
 }  // namespace
