@@ -13,23 +13,8 @@
 namespace tavrel {
 namespace {
 
-// More stale rectangles than this become their bounding box: the list cannot grow without bound
-// while a buffer waits its turn.
-constexpr std::size_t kMaxStaleRects = 32;
 // Buffers at most: two alternate; more only while the compositor holds them all.
 constexpr std::size_t kMaxBuffers = 4;
-
-void AddRect(std::vector<Rect>& rects, const Rect& r) {
-  if (r.isEmpty()) return;
-  rects.push_back(r);
-  if (rects.size() <= kMaxStaleRects) return;
-  Rect box = rects.front();
-  for (const Rect& o : rects) {
-    box = {std::min(box.Left, o.Left), std::min(box.Top, o.Top), std::max(box.Right, o.Right),
-           std::max(box.Bottom, o.Bottom)};
-  }
-  rects.assign(1, box);
-}
 
 // A shared-memory file of `bytes` bytes for the compositor; -1 when there is none.
 int SharedMemory(std::size_t bytes) {
@@ -104,25 +89,26 @@ WaylandPresenter::Globals* WaylandPresenter::Globals::Of(wl_display* display) {
   return made->compositor && made->subcompositor && made->shm ? made : nullptr;
 }
 
-void WaylandPresenter::Globals::OnGlobal(void* data, wl_registry* registry, std::uint32_t name,
-                                         const char* interface, std::uint32_t version) {
+void WaylandPresenter::Globals::OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                                         std::uint32_t version) {
   auto* self = static_cast<Globals*>(data);
   const std::string_view kind = interface;
   if (kind == wl_compositor_interface.name && !self->compositor) {
     // Version 4 marks damage in buffer pixels, which stay exact at any scale.
     self->compositorVersion = std::min<std::uint32_t>(version, 4);
-    self->compositor =
-        static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, self->compositorVersion));
+    self->compositor = static_cast<wl_compositor*>(
+        wl_registry_bind(registry, name, &wl_compositor_interface, self->compositorVersion));
   } else if (kind == wl_subcompositor_interface.name && !self->subcompositor) {
-    self->subcompositor = static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+    self->subcompositor =
+        static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
   } else if (kind == wl_shm_interface.name && !self->shm) {
     self->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (kind == wl_output_interface.name) {
     // Version 2 tells the output's scale.
     auto output = std::make_unique<Output>();
     output->name = name;
-    output->handle =
-        static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min<std::uint32_t>(version, 2)));
+    output->handle = static_cast<wl_output*>(
+        wl_registry_bind(registry, name, &wl_output_interface, std::min<std::uint32_t>(version, 2)));
     static const wl_output_listener outputListener = {
         [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
            const char*, std::int32_t) {},
@@ -202,7 +188,10 @@ void WaylandPresenter::OnLeave(void* data, wl_surface*, wl_output* output) {
   std::erase(static_cast<WaylandPresenter*>(data)->entered_, output);
 }
 
-void WaylandPresenter::OnRelease(void* data, wl_buffer*) { static_cast<Buffer*>(data)->held = false; }
+void WaylandPresenter::OnRelease(void* data, wl_buffer*) {
+  auto* b = static_cast<Buffer*>(data);
+  b->owner->ring_.Released(b->slot);
+}
 
 int WaylandPresenter::ScaleFromOutputs() const {
   int scale = 0;
@@ -272,7 +261,7 @@ void WaylandPresenter::DropBuffers() {
     if (b->pixels) munmap(b->pixels, b->bytes);
   }
   buffers_.clear();
-  front_ = nullptr;
+  ring_.Clear();
   painting_ = nullptr;
 }
 
@@ -297,26 +286,22 @@ WaylandPresenter::Buffer* WaylandPresenter::MakeBuffer() {
   static const wl_buffer_listener bufferListener = {&WaylandPresenter::OnRelease};
   wl_buffer_add_listener(b->handle, &bufferListener, b.get());
   // XRGB8888 is a 32-bit 0x00RRGGBB, SDL's RGB888.
-  b->surface = SDL_CreateRGBSurfaceWithFormatFrom(b->pixels, size_.width, size_.height, 32, stride,
-                                                  SDL_PIXELFORMAT_RGB888);
+  b->surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(b->pixels, size_.width, size_.height, 32, stride, SDL_PIXELFORMAT_RGB888);
   if (!b->surface) {
     wl_buffer_destroy(b->handle);
     munmap(b->pixels, b->bytes);
     return nullptr;
   }
-  b->stale.assign(1, Rect{0, 0, size_.width, size_.height});
+  b->slot = ring_.Add({0, 0, size_.width, size_.height});
   buffers_.push_back(std::move(b));
   return buffers_.back().get();
 }
 
 WaylandPresenter::Buffer* WaylandPresenter::FreeBuffer() {
   const auto free = [this]() -> Buffer* {
-    // The one on screen, when the compositor has let it go: it is up to date already.
-    if (front_ && !front_->held) return front_;
-    for (auto& b : buffers_) {
-      if (!b->held) return b.get();
-    }
-    return nullptr;
+    const auto slot = ring_.Free();
+    return slot ? buffers_[*slot].get() : nullptr;
   };
   if (Buffer* b = free()) return b;
   if (buffers_.size() < 2) return MakeBuffer();
@@ -326,11 +311,10 @@ WaylandPresenter::Buffer* WaylandPresenter::FreeBuffer() {
   return buffers_.size() < kMaxBuffers ? MakeBuffer() : nullptr;
 }
 
-void WaylandPresenter::CopyRect(const Buffer& from, Buffer& to, const Rect& r) {
-  const WaylandPresenter& p = *to.owner;
-  const Rect area = r.intersected({0, 0, p.size_.width, p.size_.height});
+void WaylandPresenter::CopyRect(const Buffer& from, Buffer& to, const Rect& r) const {
+  const Rect area = r.intersected({0, 0, size_.width, size_.height});
   if (area.isEmpty()) return;
-  const std::size_t stride = std::size_t(p.size_.width) * 4;
+  const std::size_t stride = std::size_t(size_.width) * 4;
   const std::size_t offset = std::size_t(area.Left) * 4;
   const std::size_t bytes = std::size_t(area.width()) * 4;
   for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
@@ -379,10 +363,13 @@ SDL_Surface* WaylandPresenter::StartFrame() {
   if (PixelSize() != size_) Resized();
   Buffer* b = FreeBuffer();
   if (!b) return nullptr;
-  if (b != front_ && front_) {
-    for (const Rect& r : b->stale) CopyRect(*front_, *b, r);
+  // Brought up to date from the picture on screen; with nothing on screen yet the whole window
+  // is painted (NeedsWholeFrame).
+  const auto front = ring_.Front();
+  const std::vector<Rect> stale = ring_.TakeStale(b->slot);
+  if (front) {
+    for (const Rect& r : stale) CopyRect(*buffers_[*front], *b, r);
   }
-  b->stale.clear();
   painting_ = b;
   return b->surface;
 }
@@ -393,9 +380,11 @@ void WaylandPresenter::FinishFrame(const std::vector<Rect>& painted) {
   if (!b) return;
   wl_surface_attach(surface_, b->handle, 0, 0);
   const Rect whole{0, 0, size_.width, size_.height};
+  std::vector<Rect> sent;
   for (const Rect& r : painted) {
     const Rect area = r.intersected(whole);
     if (area.isEmpty()) continue;
+    sent.push_back(area);
     if (globals_->compositorVersion >= 4) {
       wl_surface_damage_buffer(surface_, area.Left, area.Top, area.width(), area.height());
     } else {
@@ -404,13 +393,9 @@ void WaylandPresenter::FinishFrame(const std::vector<Rect>& painted) {
       const int r2 = (area.Right + scale_ - 1) / scale_, b2 = (area.Bottom + scale_ - 1) / scale_;
       wl_surface_damage(surface_, l, t, r2 - l, b2 - t);
     }
-    for (auto& other : buffers_) {
-      if (other.get() != b) AddRect(other->stale, area);
-    }
   }
   wl_surface_commit(surface_);
-  b->held = true;
-  front_ = b;
+  ring_.Shown(b->slot, sent);
   needsWhole_ = false;
   wl_display_flush(display_);
 }

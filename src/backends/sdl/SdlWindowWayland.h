@@ -37,6 +37,7 @@
 #include <memory>
 #include <vector>
 
+#include "backends/sdl/SdlWindowBuffers.h"
 #include "platform/graphics/Geometry.h"
 
 struct wl_buffer;
@@ -86,8 +87,7 @@ class WaylandPresenter {
     void* pixels = nullptr;
     std::size_t bytes = 0;
     SDL_Surface* surface = nullptr;
-    bool held = false;         // the compositor has it and has not let it go
-    std::vector<Rect> stale;   // what was painted since this buffer was last the one on screen
+    std::size_t slot = 0;  // in ring_
     WaylandPresenter* owner = nullptr;
   };
   struct Globals;
@@ -101,7 +101,7 @@ class WaylandPresenter {
   int ScaleFromOutputs() const;
   void ChooseScale();
   void Dispatch();
-  static void CopyRect(const Buffer& from, Buffer& to, const Rect& r);
+  void CopyRect(const Buffer& from, Buffer& to, const Rect& r) const;
 
   static void OnRelease(void* data, wl_buffer* buffer);
   static void OnEnter(void* data, wl_surface* surface, wl_output* output);
@@ -115,11 +115,11 @@ class WaylandPresenter {
   wl_subsurface* subsurface_ = nullptr;
   wl_buffer* black_ = nullptr;  // the parent's buffer
   Extent blackSize_{};
-  std::vector<wl_output*> entered_;  // the outputs our surface is on
-  std::vector<std::unique_ptr<Buffer>> buffers_;
-  Buffer* front_ = nullptr;    // the buffer the compositor shows
+  std::vector<wl_output*> entered_;               // the outputs our surface is on
+  std::vector<std::unique_ptr<Buffer>> buffers_;  // in the order of ring_'s slots
+  FrameBufferRing ring_;
   Buffer* painting_ = nullptr;  // between StartFrame and FinishFrame
-  Extent size_{};              // of the buffers, in pixels
+  Extent size_{};               // of the buffers, in pixels
   int scale_ = 1;
   bool scaleSent_ = false;
   bool parentShown_ = false;
