@@ -64,9 +64,10 @@ struct WaylandPresenter::Globals {
 };
 
 WaylandPresenter::Globals* WaylandPresenter::Globals::Of(wl_display* display) {
-  // Kept for the life of the process: see the header on why nothing bound here is let go. One
-  // entry per connection SDL opened (one, unless SDL is started again).
-  static std::vector<std::unique_ptr<Globals>> all;
+  // Kept for the life of the process, never destroyed (and so still reachable at exit, not a
+  // leak): see the header on why nothing bound here is let go. One entry per connection SDL
+  // opened (one, unless SDL is started again).
+  static auto& all = *new std::vector<std::unique_ptr<Globals>>();
   for (auto& g : all) {
     if (g->display == display) return g->compositor && g->subcompositor && g->shm ? g.get() : nullptr;
   }
