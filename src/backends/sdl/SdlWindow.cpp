@@ -80,7 +80,15 @@ void SdlWindow::Update() {
     }
   } reset{painting_, target_};
   target_ = wayland_ ? wayland_->StartFrame() : Surface();
-  if (!target_) return;  // nothing to paint on now (hidden, minimised, or the window went away)
+  if (!target_) {
+    // Nothing to paint on now (hidden, minimised, or the window went away). A compositor that
+    // still holds every buffer lets one go soon: the area waits for the next paint, or the
+    // screen would keep it stale.
+    if (wayland_) {
+      for (const Rect& r : painting_) Invalidate(r);
+    }
+    return;
+  }
   ++paints_;
   if (OnPaint) OnPaint();
   if (wayland_) {
