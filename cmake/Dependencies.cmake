@@ -21,6 +21,8 @@ if(TAVREL_DESKTOP)
   find_package(SDL2 CONFIG REQUIRED)
   find_package(SDL2_mixer CONFIG REQUIRED)
   find_package(X11 REQUIRED)
+  # The show's own shared-memory buffers on Wayland (backends/sdl/SdlWindowWayland.h).
+  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 endif()
 if(TAVREL_TESTS)

@@ -30,19 +30,24 @@ Colour ColourAt(const std::uint8_t* bgr) { return Colour(bgr[2]) | Colour(bgr[1]
 }  // namespace
 
 bool WindowCanBeDrawn(SDL_Window* window, const char* what) {
-  if (SDL_GetWindowSurface(window)) return true;
+  if (WaylandPresenter::For(window) || SDL_GetWindowSurface(window)) return true;
   std::cerr << "tavrel: " << what << " has no surface to draw on (video driver " << SDL_GetCurrentVideoDriver()
             << "): " << SDL_GetError() << "\n";
   return false;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window) : window_(window) {}
+SdlWindow::SdlWindow(SDL_Window* window) : window_(window), wayland_(WaylandPresenter::For(window)) {}
 
 SdlWindow::~SdlWindow() {
+  wayland_.reset();  // our surface goes before the window it lies on
   if (window_) SDL_DestroyWindow(window_);
 }
 
 Rect SdlWindow::ClientRect() const {
+  if (wayland_) {
+    const auto size = wayland_->PixelSize();
+    return {0, 0, size.width, size.height};
+  }
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   return {0, 0, w, h};
@@ -58,23 +63,45 @@ void SdlWindow::Invalidate(const Rect& area) {
 }
 
 void SdlWindow::Update() {
+  if (wayland_) {
+    // A new scale is a new size in pixels: the stage takes it before anything is painted.
+    if (wayland_->TakeNews() && OnResize) OnResize();
+    if (wayland_->NeedsWholeFrame()) pending_.assign(1, ClientRect());
+  }
   if (pending_.empty()) return;
   painting_ = std::move(pending_);
   pending_.clear();
   struct Reset {
     std::vector<Rect>& clip;
-    ~Reset() { clip.clear(); }
-  } reset{painting_};
-  if (!Surface()) return;  // no surface now (minimised, or the window went away)
+    SDL_Surface*& target;
+    ~Reset() {
+      clip.clear();
+      target = nullptr;
+    }
+  } reset{painting_, target_};
+  target_ = wayland_ ? wayland_->StartFrame() : Surface();
+  if (!target_) {
+    // Nothing to paint on now (hidden, minimised, or the window went away). A compositor that
+    // still holds every buffer lets one go soon: the area waits for the next paint, or the
+    // screen would keep it stale.
+    if (wayland_) {
+      for (const Rect& r : painting_) Invalidate(r);
+    }
+    return;
+  }
   ++paints_;
   if (OnPaint) OnPaint();
+  if (wayland_) {
+    wayland_->FinishFrame(painting_);
+    return;
+  }
   updateRects_.clear();
   for (const Rect& r : painting_) updateRects_.push_back({r.Left, r.Top, r.width(), r.height()});
   SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), static_cast<int>(updateRects_.size()));
 }
 
 void SdlWindow::Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) {
-  SDL_Surface* surface = Surface();
+  SDL_Surface* surface = target_;
   if (!surface || pixels.isEmpty()) return;
   const Rect placed{at.x, at.y, at.x + pixels.width(), at.y + pixels.height()};
   const Rect surfaceRect{0, 0, surface->w, surface->h};
@@ -114,17 +141,30 @@ void SdlWindow::CopyInto(SDL_Surface* surface, const Bitmap& pixels, Point at, c
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
+void SdlWindow::RepaintAll() {
+  Invalidate(ClientRect());
+  Update();
+}
+
 void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      Surface();  // a new size gets a new surface
+      // A new size gets a new surface (SDL's), or new buffers (ours).
+      if (wayland_) {
+        wayland_->Resized();
+      } else {
+        Surface();
+      }
       if (OnResize) OnResize();
-      Invalidate(ClientRect());
-      Update();
+      RepaintAll();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      Invalidate(ClientRect());
-      Update();
+      RepaintAll();
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      // A Wayland window shown (again) has nothing of ours on it yet; an X server sends an
+      // exposure for that instead.
+      if (wayland_) RepaintAll();
       break;
     default:
       break;

@@ -7,7 +7,9 @@
 // is ever erased, so a frame that changed one rectangle puts only that rectangle on the screen.
 // On X11, SdlVideo sets SDL_HINT_FRAMEBUFFER_ACCELERATION to "0" before the first surface is
 // made: the surface is then plain shared memory, which is what makes small updates cheap. On
-// Wayland the surface is SDL's streaming texture, and every update sends the whole frame.
+// Wayland SDL's window surface would send the whole frame on every update, so the window paints
+// in shared-memory buffers of its own instead (WaylandPresenter, SdlWindowWayland.h), in the
+// output's physical pixels: there the client area is the window's size times the output's scale.
 //
 // The owner feeds it the window's SDL events through HandleWindowEvent (exposure repaints the
 // whole window, a new size fires OnResize). Main thread only. The SDL window is owned unless it
@@ -16,15 +18,19 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
+#include "backends/sdl/SdlWindowWayland.h"
 #include "platform/Window.h"
 
 namespace tavrel {
 
-// Whether SDL can give `window` a surface to draw on; when it cannot (on Wayland, SDL's surface
-// needs a working OpenGL or GLES renderer), says so on standard error, naming the window as
-// `what`: a window without a surface would never show anything.
+// Whether `window` can be drawn on: on Wayland in buffers of our own (when the compositor offers
+// shared memory and sub-surfaces), else in SDL's window surface. When it cannot (on Wayland,
+// SDL's surface needs a working OpenGL or GLES renderer), says so on standard error, naming the
+// window as `what`: a window without a surface would never show anything. It never asks SDL for
+// the surface of a window our own buffers serve: SDL would put its renderer on it.
 bool WindowCanBeDrawn(SDL_Window* window, const char* what);
 
 class SdlWindow final : public Window {
@@ -34,7 +40,10 @@ class SdlWindow final : public Window {
   ~SdlWindow() override;
   // Lets go of the SDL window without destroying it: for a window destroyed under us, which SDL
   // would first hide and then wait for ever to see unmapped.
-  void Abandon() { window_ = nullptr; }
+  void Abandon() {
+    wayland_.reset();
+    window_ = nullptr;
+  }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -45,18 +54,23 @@ class SdlWindow final : public Window {
 
   SDL_Window* Handle() const { return window_; }
   std::uint32_t Id() const { return SDL_GetWindowID(window_); }
-  // Window events of this window: exposure, size changes.
+  // Window events of this window: exposure, size changes, showing.
   void HandleWindowEvent(const SDL_WindowEvent& event);
 
   // Counts, for measurements: paints and the pixels sent to the screen.
   std::uint64_t Paints() const { return paints_; }
   std::uint64_t PixelsPresented() const { return pixelsPresented_; }
+  // Physical pixels per window unit: the Wayland output's scale, 1 elsewhere.
+  int Scale() const { return wayland_ ? wayland_->Scale() : 1; }
 
  private:
   SDL_Surface* Surface();
   void CopyInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area, std::optional<Colour> leaveOut);
+  void RepaintAll();
 
   SDL_Window* window_;
+  std::unique_ptr<WaylandPresenter> wayland_;
+  SDL_Surface* target_ = nullptr;  // what Present draws in, during OnPaint
   std::vector<Rect> pending_;
   std::vector<Rect> painting_;
   std::vector<SDL_Rect> updateRects_;
