@@ -32,6 +32,12 @@
 #                                (the desktop, or another colour); SEEN holds what each showed
 #   pictures_differ              no two monitors showed the same picture in SEEN; else
 #                                MONITOR_REPORT names them
+#   some_picture_shown NEAR COLOUR ...   some monitor's centre shows one of the pictures' colours
+#   watch_monitors SECONDS NEAR COLOUR ...   for SECONDS, in every screenshot no monitor's centre
+#                                shows the desktop and no two show the same picture, and by the
+#                                end each has shown a picture; else MONITOR_REPORT says which
+#                                monitors did not. Mid-transition colours and black count as
+#                                neither picture nor desktop
 #   desktop_back                 every monitor's centre shows DESKTOP_SEEN again; else
 #                                MONITOR_REPORT names the monitors still covered
 #   LOGS of the servers go to XVFB_LOGS, as for take_display.
@@ -233,6 +239,58 @@ pictures_differ() {
     for ((j = i + 1; j < ${#SEEN[@]}; j++)); do
       if [[ ${SEEN[i]} == "${SEEN[j]}" ]]; then
         MONITOR_REPORT="$(monitor_name "$i") and $(monitor_name "$j") show the same picture (${SEEN[i]})"
+        return 1
+      fi
+    done
+  done
+}
+
+# Some monitor's centre shows one of the pictures: the show's first picture is up.
+some_picture_shown() {
+  local near=$1 seen c want
+  shift
+  seen=$(monitor_colours) || return 1
+  for c in $seen; do
+    for want in "$@"; do colour_near "$c" "$want" "$near" && return 0; done
+  done
+  return 1
+}
+
+watch_monitors() {
+  local seconds=$1 i missing=()
+  shift
+  SHOWN=()
+  holds_for "$seconds" monitors_sound "$@" || return 1
+  for i in "${!MONITORS[@]}"; do [[ -n ${SHOWN[i]:-} ]] || missing+=("$(monitor_name "$i")"); done
+  ((${#missing[@]} == 0)) && return 0
+  MONITOR_REPORT="no picture within $seconds s on ${missing[*]}"
+  return 1
+}
+
+# One screenshot: no monitor's centre shows the desktop, no two the same picture; SHOWN marks the
+# monitors that show a picture. A screenshot that cannot be taken proves nothing either way.
+monitors_sound() {
+  local near=$1 seen i j want c=() pictures=()
+  shift
+  seen=$(monitor_colours) || return 0
+  mapfile -t c <<<"$seen"
+  for i in "${!MONITORS[@]}"; do
+    pictures[i]=
+    if [[ ${c[i]:-} == "${DESKTOP_SEEN[i]:-$DESKTOP_COLOUR}" ]]; then
+      MONITOR_REPORT="$(monitor_name "$i") shows the desktop (${c[i]})"
+      return 1
+    fi
+    for want in "$@"; do
+      if colour_near "${c[i]:-none}" "$want" "$near"; then
+        pictures[i]=$want SHOWN[i]=1
+        break
+      fi
+    done
+  done
+  for ((i = 0; i < ${#pictures[@]}; i++)); do
+    for ((j = i + 1; j < ${#pictures[@]}; j++)); do
+      if [[ -n ${pictures[i]} && ${pictures[i]} == "${pictures[j]}" ]]; then
+        MONITOR_REPORT="$(monitor_name "$i") and $(monitor_name "$j") show the same picture (${pictures[i]}) at once"
         return 1
       fi
     done
