@@ -10,6 +10,6 @@ start_wayland_outputs 2 640x480
 # Keys sent to one of weston's windows reach the Wayland surface in focus.
 WIN=$WESTON_WIN
 four_pictures
-settings_with 0 0 1 0 0
+settings_with 0 0 1 0 0 4
 show_covers_every_monitor start_wayland_saver /s
 echo "PASS show_monitors_wayland"

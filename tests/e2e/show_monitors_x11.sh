@@ -8,7 +8,7 @@ saver_folder_setup
 take_monitors_display 1280x720 1024x768
 start_window_manager
 four_pictures
-settings_with 0 0 1 0 0
+settings_with 0 0 1 0 0 4
 start_show() {
   start_saver /s
   wait_for_show

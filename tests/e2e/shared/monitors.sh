@@ -6,9 +6,9 @@
 #                                per size (default 1280x720 beside 1024x768), side by side from
 #                                the left, top-aligned, on a display number it chooses itself;
 #                                exports DISPLAY; XVFB is the server's pid (release_display ends
-#                                it); the root shows DESKTOP_COLOUR. Needs root (the server opens
-#                                no device, but Xorg runs only as root on a machine without a
-#                                session) and xserver-xorg-video-dummy
+#                                it); the root shows DESKTOP_COLOUR. Needs root (Xorg reads a
+#                                configuration from any folder only for root) and
+#                                xserver-xorg-video-dummy
 #   start_wayland_outputs COUNT [WxH] [SCALE]   start_nested_wayland with COUNT outputs of WxH
 #                                physical pixels each, scaled by SCALE (default 1), laid out left
 #                                to right on DISPLAY as weston lays them out in its own space;
@@ -18,7 +18,8 @@
 #   DESKTOP_COLOUR               "r,g,b" of what a monitor shows when no window covers it
 #   monitors_of_x                MONITORS from RandR (xrandr --listmonitors), the primary first
 #   monitors_of_wayland          MONITORS from the windows of weston's outputs
-#   sdl_displays                 the displays SDL sees, "X Y W H" a line (the test helper);
+#   sdl_displays                 the displays SDL sees, "X Y W H MODEW MODEH" a line (the test
+#                                helper: bounds, then the current mode's size);
 #                                WAYLAND_DISPLAY set: SDL's Wayland driver (no X display named,
 #                                as for the saver), else X11
 #   monitor_centres_show_other COLOUR   the centre of every monitor in MONITORS has another colour
@@ -26,12 +27,12 @@
 #   monitor_colours              the colour of every monitor's centre, one a line, in MONITORS' order
 #   desktop_seen                 DESKTOP_SEEN: the colours of the monitors' centres now, before a
 #                                show (weston's desktop is no single known colour)
-#   pictures_on_every_monitor NEAR COLOUR ...   every monitor's centre shows one of the pictures'
-#                                colours (each channel within NEAR, for JPEG or a scaler); else
-#                                MONITOR_REPORT names each monitor that does not and what it shows
-#                                (the desktop, or another colour); SEEN holds what each showed
-#   pictures_differ              no two monitors showed the same picture in SEEN; else
-#                                MONITOR_REPORT names them
+#   some_picture_shown NEAR COLOUR ...   some monitor's centre shows one of the pictures' colours
+#   watch_monitors SECONDS NEAR COLOUR ...   for SECONDS, in every screenshot no monitor's centre
+#                                shows the desktop and no two show the same picture, and by the
+#                                end each has shown a picture; else MONITOR_REPORT says which
+#                                monitors did not. Mid-transition colours and black count as
+#                                neither picture nor desktop
 #   desktop_back                 every monitor's centre shows DESKTOP_SEEN again; else
 #                                MONITOR_REPORT names the monitors still covered
 #   LOGS of the servers go to XVFB_LOGS, as for take_display.
@@ -203,36 +204,52 @@ desktop_seen() {
   mapfile -t DESKTOP_SEEN <<<"$seen"
 }
 
-SEEN=()
-pictures_on_every_monitor() {
-  local near=$1 seen i c want found report=()
+# Some monitor's centre shows one of the pictures: the show's first picture is up.
+some_picture_shown() {
+  local near=$1 seen c want
   shift
   seen=$(monitor_colours) || return 1
-  mapfile -t SEEN <<<"$seen"
-  for i in "${!MONITORS[@]}"; do
-    c=${SEEN[i]:-none}
-    found=
-    for want in "$@"; do colour_near "$c" "$want" "$near" && found=$want && break; done
-    if [[ -n $found ]]; then
-      SEEN[i]=$found
-    elif [[ $c == "${DESKTOP_SEEN[i]:-$DESKTOP_COLOUR}" ]]; then
-      report+=("$(monitor_name "$i") shows the desktop ($c)")
-    else
-      report+=("$(monitor_name "$i") shows $c, no picture")
-    fi
+  for c in $seen; do
+    for want in "$@"; do colour_near "$c" "$want" "$near" && return 0; done
   done
-  ((${#report[@]} == 0)) && return 0
-  MONITOR_REPORT=$(IFS=';' && echo "${report[*]}")
-  MONITOR_REPORT=${MONITOR_REPORT//;/; }
   return 1
 }
 
-pictures_differ() {
-  local i j
-  for ((i = 0; i < ${#SEEN[@]}; i++)); do
-    for ((j = i + 1; j < ${#SEEN[@]}; j++)); do
-      if [[ ${SEEN[i]} == "${SEEN[j]}" ]]; then
-        MONITOR_REPORT="$(monitor_name "$i") and $(monitor_name "$j") show the same picture (${SEEN[i]})"
+watch_monitors() {
+  local seconds=$1 i missing=()
+  shift
+  SHOWN=()
+  holds_for "$seconds" monitors_sound "$@" || return 1
+  for i in "${!MONITORS[@]}"; do [[ -n ${SHOWN[i]:-} ]] || missing+=("$(monitor_name "$i")"); done
+  ((${#missing[@]} == 0)) && return 0
+  MONITOR_REPORT="no picture within $seconds s on ${missing[*]}"
+  return 1
+}
+
+# One screenshot: no monitor's centre shows the desktop, no two the same picture; SHOWN marks the
+# monitors that show a picture. A screenshot that cannot be taken proves nothing either way.
+monitors_sound() {
+  local near=$1 seen i j want c=() pictures=()
+  shift
+  seen=$(monitor_colours) || return 0
+  mapfile -t c <<<"$seen"
+  for i in "${!MONITORS[@]}"; do
+    pictures[i]=
+    if [[ ${c[i]:-} == "${DESKTOP_SEEN[i]:-$DESKTOP_COLOUR}" ]]; then
+      MONITOR_REPORT="$(monitor_name "$i") shows the desktop (${c[i]})"
+      return 1
+    fi
+    for want in "$@"; do
+      if colour_near "${c[i]:-none}" "$want" "$near"; then
+        pictures[i]=$want SHOWN[i]=1
+        break
+      fi
+    done
+  done
+  for ((i = 0; i < ${#pictures[@]}; i++)); do
+    for ((j = i + 1; j < ${#pictures[@]}; j++)); do
+      if [[ -n ${pictures[i]} && ${pictures[i]} == "${pictures[j]}" ]]; then
+        MONITOR_REPORT="$(monitor_name "$i") and $(monitor_name "$j") show the same picture (${pictures[i]}) at once"
         return 1
       fi
     done

@@ -29,9 +29,9 @@
 #                                status 0; $STOP_MS is how long that took (reported, never judged)
 #   lock_is_free                 no process holds the saver's single-instance lock
 #   four_pictures                four pictures of known colours for the shows on several monitors
-#   show_covers_every_monitor START...   the show started by START... has a picture on every
-#                                monitor (shared/monitors.sh), no two the same; a key ends it; none
-#                                of it is left
+#   show_covers_every_monitor START...   the show started by START... has pictures on every
+#                                monitor (shared/monitors.sh), never the desktop, never two the
+#                                same at once; a key ends it; none of it is left
 # Everything is removed and every process started here is ended when the test exits.
 set -euo pipefail
 
@@ -230,27 +230,24 @@ four_pictures() {
 }
 
 # The show of the four pictures in list order, started by START..., covers every monitor of
-# MONITORS (monitors.sh) with a picture, no two the same; a key (sent to $WIN once FOCUS... has
-# set it) ends it on every monitor, and nothing of it is left: no process, no window, every
-# monitor shows the desktop it showed before.
+# MONITORS (monitors.sh): from its first picture on, over two turns of every monitor (a 4 s
+# interval), no monitor shows the desktop, every monitor shows pictures and no two the same at
+# once; a key (sent to $WIN) ends it on every monitor, and nothing of it is left: no process, no
+# window, every monitor shows the desktop it showed before.
 show_covers_every_monitor() {
-  # The limit holds a monitor's first turn, which may wait up to half the interval (30 s) when
-  # the monitors' transitions are staggered.
   desktop_seen
   "$@"
-  eventually 40 pictures_on_every_monitor 0 "${PICTURE_COLOURS[@]}" ||
-    fail "not every monitor shows a picture: $MONITOR_REPORT"
-  pictures_differ || fail "in list order, $MONITOR_REPORT"
+  eventually 30 some_picture_shown 0 "${PICTURE_COLOURS[@]}" || fail "no monitor shows a picture"
+  watch_monitors 10 0 "${PICTURE_COLOURS[@]}" || fail "after the first picture, $MONITOR_REPORT"
   press a
   saver_ends
   nothing_of_ours_left
 }
 
 nothing_of_ours_left() {
-  local p
-  for p in /proc/[0-9]*; do
-    [[ $(readlink "$p/exe" 2>/dev/null) != "$SAVER/tavrel" ]] || fail "a process of the saver is left: ${p#/proc/}"
-  done
+  local left
+  left=$(find /proc/[0-9]*/exe -maxdepth 0 -lname "$SAVER/tavrel" 2>/dev/null || true)
+  [[ -z $left ]] || fail "a process of the saver is left: $left"
   [[ -z $(xdotool search --name '^Screen Show$' 2>/dev/null) ]] || fail "a show window is left on the X display"
   eventually 10 desktop_back || fail "after the show ended, $MONITOR_REPORT"
 }
