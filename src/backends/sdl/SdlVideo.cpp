@@ -22,7 +22,8 @@ bool HasScreenlessName(const char* driver) {
 // is known. On X11 the surface is then plain shared memory: small updates cost only their own
 // pixels. Wayland has no such surface in SDL: with the hint at "0" a window never gets a buffer,
 // and a Wayland compositor never maps a surface without one, so the show would stay invisible.
-// There SDL's own choice (a streaming texture of its renderer) stands.
+// There SdlWindow paints in shared-memory buffers of its own (SdlWindowWayland.h), and SDL's
+// choice (a streaming texture of its renderer) stays only for a compositor without sub-surfaces.
 void UseFastestWindowSurface() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::string(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
