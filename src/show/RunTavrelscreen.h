@@ -1,7 +1,8 @@
 // The slideshow driver: one show inside one window.
 //
-// It makes a stage that fills the window, copies the settings onto it, and then, driven by
-// SlideTimer, loads the next picture of PictureList, picks a transition style and starts the
+// It makes a stage that fills the window, gives it the settings it draws with, makes from the
+// others the record pictures are prepared with (PreparationFor), and then, driven by SlideTimer,
+// loads and prepares the next picture of PictureList, picks a transition style and starts the
 // transition. When the stage reports the end of a transition (OnComplete), the timer is armed
 // again with ImageInterval seconds, so a show period is the transition's own length plus the
 // interval. The first tick comes 100 ms after creation and shows the splash picture, if one is
