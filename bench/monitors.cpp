@@ -14,7 +14,8 @@
 // peak_MiB, the peak resident memory (of each process, added up for TwoSingleShows); for each
 // transition, start_after_tick_ms from its slide timer's tick to its first step, worst and median
 // (the goal: within one Delay, 30 ms, on a quiet machine), and late_ms from the end of its interval
-// to its first step. At the end a summary sets the two-monitor show beside the two single shows.
+// (as its monitor armed it: ImageInterval seconds, moved by up to a quarter to keep its turn) to
+// its first step. At the end a summary sets the two-monitor show beside the two single shows.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <sys/resource.h>
@@ -131,7 +132,6 @@ Timings RunShow(int monitors, tavrel::MonitorChoice choice, int transitions) {
   using namespace tavrel;
   KeepFreedMemoryForReuse();  // the saver's own memory policy (src/main.cpp)
   LoadSaverDataFor(TheSaver().Program());
-  const double interval = Settings().ImageInterval * 1000.0;
   RealApplication app;
   const auto now = [start = Clock::now()] {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -139,7 +139,7 @@ Timings RunShow(int monitors, tavrel::MonitorChoice choice, int transitions) {
   struct Monitor {
     std::unique_ptr<HeadlessWindow> window;
     std::unique_ptr<TRunTavrelscreen> show;
-    double tickAt = -1, lastEnd = -1;
+    double tickAt = -1, lastEnd = -1, armed = 0;
     int done = 0;
   };
   std::vector<Monitor> screens(static_cast<std::size_t>(monitors));
@@ -157,13 +157,14 @@ Timings RunShow(int monitors, tavrel::MonitorChoice choice, int transitions) {
     }
     m.show->SlideTimer().OnTimer = [&m, &now, tick = m.show->SlideTimer().OnTimer](Timer& timer) {
       m.tickAt = now();
+      m.armed = timer.Interval();  // the interval the transition's end armed, turn kept included
       tick(timer);
     };
     const std::uint16_t firstStep = m.show->Stage().Step();
     m.show->Stage().OnProgress = [&, firstStep](TTavrelscreen& stage) {
       if (stage.Progress() == firstStep && m.lastEnd >= 0) {
         timings.afterTick.push_back(now() - m.tickAt);
-        timings.late.push_back(now() - m.lastEnd - interval);
+        timings.late.push_back(now() - m.lastEnd - m.armed);
       }
       if (stage.Progress() == 100) {
         m.lastEnd = now();
