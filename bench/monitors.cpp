@@ -10,11 +10,13 @@
 //   TwoSingleShows   two single-monitor shows at once, two processes, as two savers would run;
 //   TwoMonitors/0    one show on two monitors, each its own pictures: the monitors take turns;
 //   TwoMonitors/1    one show on two monitors, the same picture on both at once (no turns).
-// Counters: cpu_s, the processor time of the show's processes (user + system, every thread);
+// Counters: cpu_s, the processor time of the show's processes (user + system, every thread;
+// system_s the system's part);
 // peak_MiB, the peak resident memory (of each process, added up for TwoSingleShows); for each
 // transition, start_after_tick_ms from its slide timer's tick to its first step, worst and median
 // (the goal: within one Delay, 30 ms, on a quiet machine), and late_ms from the end of its interval
-// to its first step. At the end a summary sets the two-monitor show beside the two single shows.
+// (as its monitor armed it: ImageInterval seconds, moved by up to a quarter to keep its turn) to
+// its first step. At the end a summary sets the two-monitor show beside the two single shows.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <sys/resource.h>
@@ -131,7 +133,6 @@ Timings RunShow(int monitors, tavrel::MonitorChoice choice, int transitions) {
   using namespace tavrel;
   KeepFreedMemoryForReuse();  // the saver's own memory policy (src/main.cpp)
   LoadSaverDataFor(TheSaver().Program());
-  const double interval = Settings().ImageInterval * 1000.0;
   RealApplication app;
   const auto now = [start = Clock::now()] {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -139,7 +140,7 @@ Timings RunShow(int monitors, tavrel::MonitorChoice choice, int transitions) {
   struct Monitor {
     std::unique_ptr<HeadlessWindow> window;
     std::unique_ptr<TRunTavrelscreen> show;
-    double tickAt = -1, lastEnd = -1;
+    double tickAt = -1, lastEnd = -1, armed = 0;
     int done = 0;
   };
   std::vector<Monitor> screens(static_cast<std::size_t>(monitors));
@@ -157,13 +158,14 @@ Timings RunShow(int monitors, tavrel::MonitorChoice choice, int transitions) {
     }
     m.show->SlideTimer().OnTimer = [&m, &now, tick = m.show->SlideTimer().OnTimer](Timer& timer) {
       m.tickAt = now();
+      m.armed = timer.Interval();  // the interval the transition's end armed, turn kept included
       tick(timer);
     };
     const std::uint16_t firstStep = m.show->Stage().Step();
     m.show->Stage().OnProgress = [&, firstStep](TTavrelscreen& stage) {
       if (stage.Progress() == firstStep && m.lastEnd >= 0) {
         timings.afterTick.push_back(now() - m.tickAt);
-        timings.late.push_back(now() - m.lastEnd - interval);
+        timings.late.push_back(now() - m.lastEnd - m.armed);
       }
       if (stage.Progress() == 100) {
         m.lastEnd = now();
@@ -182,7 +184,7 @@ Timings RunShow(int monitors, tavrel::MonitorChoice choice, int transitions) {
 
 // One process's measure: its processor time, peak memory, wall time and timings.
 struct Measure {
-  double cpuSeconds = 0, peakMiB = 0, wallSeconds = 0;
+  double cpuSeconds = 0, systemSeconds = 0, peakMiB = 0, wallSeconds = 0;
   Timings timings;
 };
 
@@ -229,6 +231,7 @@ std::vector<Measure> RunInProcesses(int processes, int monitors, tavrel::Monitor
     }
     Measure& m = measures[static_cast<std::size_t>(p)];
     m.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    m.systemSeconds = Seconds(usage.ru_stime);
     m.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     m.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
     double afterTick = 0, late = 0;
@@ -259,9 +262,10 @@ Result oneMonitor, twoSingle, twoMonitors, samePicture;
 
 void Report(benchmark::State& state, const std::vector<Measure>& measures, Result& result) {
   Timings all;
-  double cpu = 0, peak = 0, wall = 0;
+  double cpu = 0, system = 0, peak = 0, wall = 0;
   for (const Measure& m : measures) {
     cpu += m.cpuSeconds;
+    system += m.systemSeconds;
     peak += m.peakMiB;
     wall = std::max(wall, m.wallSeconds);
     all.afterTick.insert(all.afterTick.end(), m.timings.afterTick.begin(), m.timings.afterTick.end());
@@ -270,6 +274,7 @@ void Report(benchmark::State& state, const std::vector<Measure>& measures, Resul
   state.SetIterationTime(wall);
   result = {cpu, peak, Worst(all.afterTick), Median(all.afterTick), Worst(all.late), Median(all.late), true};
   state.counters["cpu_s"] = cpu;
+  state.counters["system_s"] = system;
   state.counters["peak_MiB"] = peak;
   state.counters["after_tick_worst_ms"] = result.afterTickWorst;
   state.counters["after_tick_median_ms"] = result.afterTickMedian;

@@ -85,6 +85,8 @@ std::int32_t PicturesOnShow::Chosen(std::size_t monitor) const {
 void PicturesOnShow::SetTicked(std::size_t monitor, std::uint32_t tick) {
   if (!Joined(monitor)) Join(monitor, 0);
   Monitor& m = monitors_[monitor];
+  m.TickedBefore = m.Ticked;
+  m.TickBefore = m.LastTick;
   m.Ticked = true;
   m.LastTick = tick;
 }
@@ -93,15 +95,21 @@ std::int32_t PicturesOnShow::TurnCorrection(std::size_t monitor, std::uint32_t d
                                             std::uint32_t limitMs) const {
   const auto found = monitors_.find(monitor);
   if (found == monitors_.end() || periodMs == 0) return 0;
-  for (const auto& [number, other] : monitors_) {
-    if (number == monitor || !other.Ticked) continue;
-    // Tick counts wrap: the distance from `due` to the wanted tick of the same round is taken
-    // as a signed 32-bit difference, then brought into the nearest round.
-    const std::uint32_t wanted = other.LastTick - other.TurnMs + found->second.TurnMs;
-    const std::int64_t period = periodMs;
-    std::int64_t move = static_cast<std::int32_t>(wanted - due) % period;
-    if (move < 0) move += period;
-    if (move > period / 2) move -= period;
+  for (const auto& [number, leader] : monitors_) {
+    if (number == monitor || !leader.Ticked) continue;
+    if (number > monitor) return 0;  // this monitor leads
+    // The leader's own round, when it is known and near the planned one.
+    std::int64_t round = periodMs;
+    const std::uint32_t last = leader.LastTick - leader.TickBefore;
+    if (leader.TickedBefore && last >= periodMs / 2 && last <= 2ull * periodMs) round = last;
+    const std::int64_t turn =
+        (static_cast<std::int64_t>(found->second.TurnMs) - static_cast<std::int64_t>(leader.TurnMs)) * round / periodMs;
+    // Tick counts wrap: the distance from `due` to the wanted tick is taken as a signed 32-bit
+    // difference, then brought into the nearest round.
+    const std::uint32_t wanted = leader.LastTick + static_cast<std::uint32_t>(turn);
+    std::int64_t move = static_cast<std::int32_t>(wanted - due) % round;
+    if (move < 0) move += round;
+    if (move > round / 2) move -= round;
     const std::int64_t limit = std::min<std::int64_t>(limitMs, std::numeric_limits<std::int32_t>::max());
     return static_cast<std::int32_t>(std::clamp(move, -limit, limit));
   }

@@ -92,11 +92,13 @@ class PicturesOnShow {
   // The monitor's slide timer ticked at `tick` (the application's tick count).
   void SetTicked(std::size_t monitor, std::uint32_t tick);
   // Keeping the turns: how many milliseconds to move the monitor's next tick, due at `due`, so
-  // that it comes its turn after the round of the lowest-numbered other monitor that ticked,
-  // rounds being `periodMs` long; at most `limitMs` either way, 0 without such a monitor. Each
-  // monitor's round drifts from the others' with every transition a loaded machine starts late;
-  // without this, their transitions would come to run at the same time again, and in list order
-  // two monitors would come to show one picture.
+  // that it comes its turn after the last tick of the lowest-numbered monitor that ticked, the
+  // leader, in the leader's round nearest to `due`; at most `limitMs` either way. The leader
+  // itself, and a monitor before any other ticked, moves nothing. A round is the leader's last
+  // (from its tick before), or `periodMs` while that is unknown or far off, and the turns, laid out
+  // for `periodMs`, stretch with it. Each monitor's round drifts from the others' with every
+  // transition a loaded machine starts late; without this, their transitions would come to run at
+  // the same time again, and in list order two monitors would come to show one picture.
   std::int32_t TurnCorrection(std::size_t monitor, std::uint32_t due, std::uint32_t periodMs,
                               std::uint32_t limitMs) const;
 
@@ -127,8 +129,8 @@ class PicturesOnShow {
     std::int32_t Chosen = -1;
     std::uint64_t NextPick = 0;  // the number of its next SharedPick
     std::uint32_t TurnMs = 0;
-    bool Ticked = false;
-    std::uint32_t LastTick = 0;
+    bool Ticked = false, TickedBefore = false;
+    std::uint32_t LastTick = 0, TickBefore = 0;
   };
   // Drops the picks every monitor has made.
   void TrimPicks();

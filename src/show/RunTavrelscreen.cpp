@@ -223,7 +223,8 @@ void TRunTavrelscreen::SetPicturesOnShow(std::shared_ptr<PicturesOnShow> shared,
 std::uint32_t TRunTavrelscreen::ShowPeriodMs() const {
   const std::uint32_t step = std::max<std::uint32_t>(stage_->Step(), 1);
   const std::uint32_t steps = (100 + step - 1) / step;
-  return static_cast<std::uint32_t>(std::max(Settings().ImageInterval, 0)) * 1000u + steps * stage_->Delay();
+  // The first step comes at the start, each further one a Delay later.
+  return static_cast<std::uint32_t>(std::max(Settings().ImageInterval, 0)) * 1000u + (steps - 1) * stage_->Delay();
 }
 
 void TRunTavrelscreen::KeepTurn() {

@@ -101,7 +101,8 @@ class TRunTavrelscreen {
   // the driver picks and waits as a show on one monitor does.
   void SetPicturesOnShow(std::shared_ptr<PicturesOnShow> shared, std::size_t monitor);
   // The time from one transition's start to the next: ImageInterval seconds plus a transition's
-  // own length at the stage's Step and Delay (what StartOfMonitor spreads the monitors over).
+  // own length at the stage's Step and Delay, its first step at once and each further one a Delay
+  // later (what StartOfMonitor spreads the monitors over).
   std::uint32_t ShowPeriodMs() const;
 
   // With it on (the default) the next picture is read, decoded and prepared on a thread of its

@@ -178,7 +178,19 @@ TEST(MonitorPlan, TurnCorrectionMovesATickTowardsItsTurnInTheNearestRound) {
     show.SetTicked(0, c.otherTick);
     show.SetTicked(1, c.otherTick + 1);  // its own ticks are no reference
     EXPECT_EQ(show.TurnCorrection(1, c.due, c.period, c.limit), c.move) << c.what;
+    EXPECT_EQ(show.TurnCorrection(0, c.due, c.period, c.limit), 0) << "the leader moves nothing";
   }
+  // The leader's rounds took 1200 ms instead of 1000: the turn of half a round stretches to 600.
+  PicturesOnShow show;
+  show.Join(0, 0, 0);
+  show.Join(1, 0, 500);
+  show.SetTicked(0, 8800);
+  show.SetTicked(0, 10000);
+  EXPECT_EQ(show.TurnCorrection(1, 11700, 1000, 250), 100);  // wanted at 10600 + 1200
+  EXPECT_EQ(show.TurnCorrection(1, 10600, 1000, 250), 0);
+  // A round far off the planned one (a long wait) is not taken for the leader's.
+  show.SetTicked(0, 15000);
+  EXPECT_EQ(show.TurnCorrection(1, 15600, 1000, 250), -100);
 }
 
 TEST(MonitorPlan, SamePictureEverywhereTakesTheShowsPicksInTurn) {

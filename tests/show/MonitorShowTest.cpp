@@ -93,7 +93,7 @@ TEST_F(MonitorShowTest, ListOrderMonitorsKeepTheirDistanceAndTakeTurns) {
   LoadPictures(3, false);
   Show(2, MonitorChoice::OwnPictures);
   const std::uint32_t period = drivers_[0]->ShowPeriodMs();
-  ASSERT_EQ(period, 1000u + 10u);
+  ASSERT_EQ(period, 1000u + 9u);  // 10 steps of 1 ms, the first at once
   EXPECT_EQ(RunWatching(6000), 0) << "two monitors showed one picture at once";
 
   // The main monitor from the first entry; the second one entry before it, round the list.
