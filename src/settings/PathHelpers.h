@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics/Geometry.h"
 #include "platform/system/FileSystem.h"  // kFolderSeparator
 
 namespace tavrel {
@@ -50,8 +49,5 @@ void ListFiles(const std::string& folder, std::string_view mask, std::vector<std
 // the handler; without one the call does nothing.
 void SetTopmost(std::int32_t window, bool on);
 void SetTopmostHandler(std::function<void(std::int32_t window, bool on)> handler);
-
-constexpr std::int32_t RectWidth(const Rect& r) { return r.Right - r.Left; }
-constexpr std::int32_t RectHeight(const Rect& r) { return r.Bottom - r.Top; }
 
 }  // namespace tavrel
