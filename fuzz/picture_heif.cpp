@@ -4,15 +4,11 @@
 #include <cstdint>
 #include <new>
 
-#include "picture/PictureDecoders.h"
-
-// Small enough that a picture claiming more is refused before anything is allocated.
-constexpr tavrel::PictureLimits kLimits{4096, 4 * 1024 * 1024, 64 * 1024 * 1024};
+#include "PictureFuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    tavrel::DecodeHeifPicture({data, size}, tavrel::MakeColour(1, 2, 3), kLimits);
-  } catch (const tavrel::PictureError&) {
+    tavrel::fuzzing::DecodeAs(tavrel::PictureFormat::Heif, {data, size});
   } catch (const std::bad_alloc&) {
   }
   return 0;

@@ -3,12 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "picture/PictureDecoders.h"
+#include "PictureFuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::uint8_t way = data[0];
-  const tavrel::PictureLimits limits{4096, 4 * 1024 * 1024, 64 * 1024 * 1024};
   tavrel::JpegPlanner planner;
   if (way % 3 == 1) {
     planner = [way](tavrel::PictureSize full) {
@@ -19,9 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return tavrel::JpegRequest{{}, {full.Width / (way % 4 + 2), full.Height / 3, full.Width - 1, full.Height}};
     };
   }
-  try {
-    tavrel::DecodeJpegPicture({data + 1, size - 1}, planner, limits);
-  } catch (const tavrel::PictureError&) {
-  }
+  tavrel::fuzzing::DecodeAs(tavrel::PictureFormat::Jpeg, {data + 1, size - 1}, planner);
   return 0;
 }

@@ -1,11 +1,11 @@
 #include "music/MusicPlaylist.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/system/FileNames.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Library.h"
 #include "platform/system/Random.h"
@@ -31,15 +31,6 @@ void Quietly(Steps steps) {
 }
 
 }  // namespace
-
-std::string UpperExtension(const std::string& fileName) {
-  std::size_t dot = fileName.find_last_of(".\\/:");
-  if (dot == std::string::npos || fileName[dot] != '.') return {};
-  std::string extension = fileName.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return extension;
-}
 
 TShowMusic::TShowMusic(MediaControlFactory mediaControls) { SetMediaControlFactory(std::move(mediaControls)); }
 
@@ -108,7 +99,7 @@ void PlayNextMusic() {
     // writer on the main thread, so it is treated like a missing file and never handed over.
     if (file.empty() || !IsRegularFile(file)) return;
     // The players open the file through the system, which knows only "/" between folders.
-    if (UpperExtension(file) == ".MP3" && !Settings().MediaPlayerMp3)
+    if (UpperCaseExtension(file) == ".MP3" && !Settings().MediaPlayerMp3)
       PlayByMPEGPlayer(SystemPath(file));
     else
       PlayByMediaPlayer(SystemPath(file));

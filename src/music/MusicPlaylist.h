@@ -75,9 +75,6 @@ void CreateMediaPlayer();
 void MPEGPlayEnded(TMPEGPlayer& Sender);
 void MediaPlayerNotified(MediaControl& Sender);
 
-// The file's extension with its dot, in upper case ("a.Mp3" -> ".MP3", "noext" -> "").
-std::string UpperExtension(const std::string& fileName);
-
 // For tests and tools: runs right after CreateMPEGPlayer set its properties (a test points
 // PathToDLL at a stand-in library there).
 extern std::function<void(TMPEGPlayer&)> AfterCreateMPEGPlayer;

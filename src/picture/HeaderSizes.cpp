@@ -59,22 +59,23 @@ std::optional<PictureSize> JpegFrameSize(std::span<const std::uint8_t> file) {
   return frame->Size;
 }
 
-std::int64_t JpegCoefficientBytes(const JpegFrameHeader& frame) {
-  if (!frame.Progressive) return 0;
+std::int64_t JpegCoefficientBytes(PictureSize stored, std::span<const JpegFrameHeader::Sampling> components) {
   std::int64_t maxH = 1, maxV = 1;
-  for (const auto& c : frame.Components) {
+  for (const auto& c : components) {
     maxH = std::max<std::int64_t>(maxH, c.Horizontal);
     maxV = std::max<std::int64_t>(maxV, c.Vertical);
   }
   std::int64_t bytes = 0;
-  for (const auto& c : frame.Components) {
-    // Whole blocks of the component's own (subsampled) size, plus one block row and column.
-    const std::int64_t wide =
-        (std::int64_t(frame.Size.Width) * c.Horizontal + 8 * maxH - 1) / (8 * maxH) + c.Horizontal;
-    const std::int64_t high = (std::int64_t(frame.Size.Height) * c.Vertical + 8 * maxV - 1) / (8 * maxV) + c.Vertical;
+  for (const auto& c : components) {
+    const std::int64_t wide = (std::int64_t(stored.Width) * c.Horizontal + 8 * maxH - 1) / (8 * maxH) + c.Horizontal;
+    const std::int64_t high = (std::int64_t(stored.Height) * c.Vertical + 8 * maxV - 1) / (8 * maxV) + c.Vertical;
     bytes += wide * high * 64 * 2;
   }
   return bytes;
+}
+
+std::int64_t JpegCoefficientBytes(const JpegFrameHeader& frame) {
+  return frame.Progressive ? JpegCoefficientBytes(frame.Size, frame.Components) : 0;
 }
 
 int JpegScanCount(std::span<const std::uint8_t> file) {

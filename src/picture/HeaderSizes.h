@@ -39,9 +39,13 @@ struct JpegFrameHeader {
 std::optional<JpegFrameHeader> ReadJpegFrameHeader(std::span<const std::uint8_t> file);
 std::optional<PictureSize> JpegFrameSize(std::span<const std::uint8_t> file);
 
-// The bytes a decoder keeps for a progressive picture's coefficients while it decodes: 64
-// two-byte values for each 8x8 block of every component at full size, whatever size is shown.
-// 0 for a sequential picture, which is decoded row by row.
+// The bytes a decoder keeps for the coefficients of a whole picture of `stored` size, as it does
+// for a file of several scans (a progressive one, or a baseline one that codes its components in
+// separate scans): 64 two-byte values for each 8x8 block of every component, at the component's
+// own (subsampled) size plus one block row and column, at full size whatever size is shown.
+std::int64_t JpegCoefficientBytes(PictureSize stored, std::span<const JpegFrameHeader::Sampling> components);
+// The same for the picture a frame header describes when it is progressive; 0 for a sequential
+// picture, which is decoded row by row.
 std::int64_t JpegCoefficientBytes(const JpegFrameHeader& frame);
 
 // The number of scans in the whole file, counted through their entropy-coded data up to the end

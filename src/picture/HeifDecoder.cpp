@@ -301,8 +301,8 @@ void CheckHeifPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& pl
   checkHeif(bytes, planner, limits);
 }
 
-DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner& planner,
-                                 const PictureLimits& limits) {
+DecodedPicture DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner& planner,
+                                    const PictureLimits& limits) {
   const CheckedHeif checked = checkHeif(bytes, planner, limits);
   const HeifLayout* layout = &checked.Layout;
   const Orientation turn = checked.Turn;
@@ -310,7 +310,7 @@ DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour bac
   if (checked.ByBands) {
     const StoredPlan plan = planFor(layout->Canvas, turn, planner);
     Bitmap pixels = decodeGridByBands(*layout, plan, background);
-    DecodedJpeg result;
+    DecodedPicture result;
     const PictureSize canvas = layout->Canvas;
     result.FullSize = SwapsSides(turn) ? PictureSize{canvas.Height, canvas.Width} : canvas;
     result.Region = plan.UprightRegion;
@@ -365,7 +365,7 @@ DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour bac
   }
   image.reset();  // the canvas goes before the turn's copy is made
 
-  DecodedJpeg result;
+  DecodedPicture result;
   result.FullSize = SwapsSides(turn) ? PictureSize{height, width} : PictureSize{width, height};
   result.Region = plan.UprightRegion;
   result.Pixels = turn == Upright ? std::move(pixels) : OrientBitmap(pixels, turn);

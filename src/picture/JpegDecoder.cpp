@@ -16,6 +16,7 @@
 // jerror.h after jpeglib.h: it names the message codes.
 #include <jerror.h>
 
+#include "picture/HeaderSizes.h"
 #include "picture/PictureDecoders.h"
 #include "picture/PictureOrientation.h"
 #include "picture/PictureResampling.h"
@@ -178,8 +179,8 @@ class Decompressor {
 // The bytes a decode will allocate, from the header and the chosen output: the result bitmap,
 // the rows that pass through a buffer or the resampler, and for a file of several scans
 // (progressive, or a baseline file with several) the coefficients of the whole picture at full
-// size, which libjpeg keeps whatever the reduction: 64 two-byte values per 8x8 block of every
-// component. A picture stored turned is turned upright into a second bitmap of the result's size.
+// size, which libjpeg keeps whatever the reduction (JpegCoefficientBytes). A picture stored turned is turned upright
+// into a second bitmap of the result's size.
 std::int64_t jpegMemoryNeed(const jpeg_decompress_struct& cinfo, const Rect& region, bool cropped, bool resampled,
                             PictureSize scaleTo, bool turned) {
   const std::int64_t outWidth = cinfo.output_width, outHeight = cinfo.output_height;
@@ -197,25 +198,19 @@ std::int64_t jpegMemoryNeed(const jpeg_decompress_struct& cinfo, const Rect& reg
   need += outWidth * 4 * 2;  // the row buffer and libjpeg's own rows
   // What jpeg_has_multiple_scans answers, read without a library call that could fail here.
   if (cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components) {
-    const std::int64_t maxH = std::max(cinfo.max_h_samp_factor, 1), maxV = std::max(cinfo.max_v_samp_factor, 1);
-    for (int c = 0; c < cinfo.num_components; ++c) {
-      const jpeg_component_info& component = cinfo.comp_info[c];
-      const std::int64_t blocksWide =
-          (std::int64_t(cinfo.image_width) * component.h_samp_factor + 8 * maxH - 1) / (8 * maxH) +
-          component.h_samp_factor;
-      const std::int64_t blocksHigh =
-          (std::int64_t(cinfo.image_height) * component.v_samp_factor + 8 * maxV - 1) / (8 * maxV) +
-          component.v_samp_factor;
-      need += blocksWide * blocksHigh * 64 * 2;
-    }
+    std::vector<JpegFrameHeader::Sampling> components;
+    for (int c = 0; c < cinfo.num_components; ++c)
+      components.push_back({cinfo.comp_info[c].h_samp_factor, cinfo.comp_info[c].v_samp_factor});
+    need += JpegCoefficientBytes(
+        {static_cast<std::int32_t>(cinfo.image_width), static_cast<std::int32_t>(cinfo.image_height)}, components);
   }
   return need;
 }
 
 }  // namespace
 
-DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
-                              const PictureLimits& limits) {
+DecodedPicture DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
+                                 const PictureLimits& limits) {
   Decompressor jpeg;
   // libjpeg's own cap on what it allocates, a second line behind the check from the header below:
   // beyond it libjpeg would need backing store, which this build does not have, and fails.
@@ -231,7 +226,7 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
   CheckPictureSize(jpeg.cinfo.image_width, jpeg.cinfo.image_height, limits, "JPEG");
   const PictureSize stored{static_cast<std::int32_t>(jpeg.cinfo.image_width),
                            static_cast<std::int32_t>(jpeg.cinfo.image_height)};
-  DecodedJpeg result;
+  DecodedPicture result;
   result.FullSize = swap ? PictureSize{stored.Height, stored.Width} : stored;
   const Rect whole{0, 0, stored.Width, stored.Height};
   const Rect uprightWhole{0, 0, result.FullSize.Width, result.FullSize.Height};

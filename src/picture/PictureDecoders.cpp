@@ -1,8 +1,6 @@
 #include "picture/PictureDecoders.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -63,33 +61,6 @@ void BlendOver(const std::uint8_t* bgra, Bitmap& picture, Colour background) {
   }
 }
 
-std::string UpperCaseExtension(std::string_view fileName) {
-  // Listed paths are written the Windows way, so "\" and ":" end a folder or drive as "/" does.
-  const std::size_t slash = fileName.find_last_of("/\\:");
-  const std::size_t dot = fileName.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  std::string ext(fileName.substr(dot));
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext;
-}
-
-std::optional<PictureFormat> PictureFormatOf(std::string_view ext) {
-  static constexpr std::array<std::pair<std::string_view, PictureFormat>, 8> formats{{
-      {".JPG", PictureFormat::Jpeg},
-      {".JPEG", PictureFormat::Jpeg},
-      {".GIF", PictureFormat::Gif},
-      {".BMP", PictureFormat::Bmp},
-      {".PNG", PictureFormat::Png},
-      {".WEBP", PictureFormat::Webp},
-      {".HEIC", PictureFormat::Heif},
-      {".HEIF", PictureFormat::Heif},
-  }};
-  for (const auto& [name, format] : formats) {
-    if (name == ext) return format;
-  }
-  return std::nullopt;
-}
-
 unsigned JpegReductionFor(PictureSize full, PictureSize minimum) {
   if (minimum.Width <= 0 || minimum.Height <= 0) return 1;
   for (unsigned d : {8u, 4u, 2u}) {
@@ -106,24 +77,6 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
   if (!file.Error.empty()) throw PictureError("cannot read picture file \"" + fileName + "\": " + file.Error);
   // A file that shrank while it was read gives fewer bytes: the decoder sees truncated data.
   return std::move(file.Bytes);
-}
-
-void LoadJpegBitmap(Bitmap& bitmap, const std::string& fileName) {
-  const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
-  try {
-    bitmap = DecodeJpegPicture(bytes).Pixels;
-  } catch (const PictureError& e) {
-    throw PictureError("\"" + fileName + "\": " + e.what());
-  }
-}
-
-void LoadGifBitmap(Bitmap& bitmap, const std::string& fileName, Colour background) {
-  const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
-  try {
-    bitmap = DecodeGifPicture(bytes, background);
-  } catch (const PictureError& e) {
-    throw PictureError("\"" + fileName + "\": " + e.what());
-  }
 }
 
 }  // namespace tavrel

@@ -82,17 +82,6 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, const PictureLimi
 // Throws PictureError when a decode needs more than limits.MaxBytes bytes.
 void CheckPictureMemory(std::int64_t bytes, const PictureLimits& limits, std::string_view what);
 
-// The formats a picture file can have, chosen by the upper-cased extension of its name.
-enum class PictureFormat { Jpeg, Gif, Bmp, Png, Webp, Heif };
-
-// The extension of a file name upper-cased: the text from the last dot of the last path
-// component ("/", "\" or ":" end a component), dot included ("photo.Jpg" -> ".JPG"); empty when
-// the name has no dot.
-std::string UpperCaseExtension(std::string_view fileName);
-// ".JPG" and ".JPEG" are JPEG, ".GIF" GIF, ".BMP" BMP, ".PNG" PNG, ".WEBP" WebP, ".HEIC" and
-// ".HEIF" HEIF; anything else none.
-std::optional<PictureFormat> PictureFormatOf(std::string_view upperCaseExtension);
-
 // Reads a whole regular file. Throws PictureError naming the file when it is missing, not a
 // regular file, larger than MaxPictureFileBytes or unreadable.
 std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName);
@@ -119,14 +108,14 @@ using JpegPlanner = std::function<JpegRequest(PictureSize fullSize)>;
 // The reduction denominator (1, 2, 4 or 8) for a picture of `full` size wanted at least `minimum`.
 unsigned JpegReductionFor(PictureSize full, PictureSize minimum);
 
-struct DecodedJpeg {
+struct DecodedPicture {
   Bitmap Pixels;         // full size, ScaleTo, or the Region
   PictureSize FullSize;  // the upright size the file's header gives
   Rect Region;           // the part of the upright full picture the pixels show, in full-size pixels
 };
 
-DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner = {},
-                              const PictureLimits& limits = DefaultPictureLimits);
+DecodedPicture DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner = {},
+                                 const PictureLimits& limits = DefaultPictureLimits);
 
 // ---- GIF, BMP, PNG -----------------------------------------------------------------------------
 
@@ -156,8 +145,8 @@ Bitmap DecodeWebpPicture(std::span<const std::uint8_t> bytes, Colour background,
 // with the upright size: the picture is then converted straight into the size or the part asked
 // for, as it comes out of the decoder (a JPEG's reduced decode has no HEIF counterpart, so the
 // whole picture is decoded, in its own colour format). See HeifBoxes.h for what is counted.
-DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner& planner,
-                                 const PictureLimits& limits = DefaultPictureLimits);
+DecodedPicture DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner& planner,
+                                    const PictureLimits& limits = DefaultPictureLimits);
 Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
                          const PictureLimits& limits = DefaultPictureLimits);
 // The judgement DecodeHeifPictureFor makes from the file's boxes before anything is decoded
@@ -170,12 +159,5 @@ void CheckHeifPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& pl
 // flattened icon's edges are (libraries that blend in linear light make half-transparent parts look
 // lighter than elsewhere in the program).
 void BlendOver(const std::uint8_t* bgra, Bitmap& picture, Colour background);
-
-// ---- Whole files, as the picture loading uses them ---------------------------------------------
-
-// Decodes a JPEG file into `bitmap` (replaced only on success). Failures go to the caller.
-void LoadJpegBitmap(Bitmap& bitmap, const std::string& fileName);
-// Decodes the first image of a GIF file into `bitmap`, transparent parts in `background`.
-void LoadGifBitmap(Bitmap& bitmap, const std::string& fileName, Colour background);
 
 }  // namespace tavrel

@@ -49,28 +49,6 @@ Coordinates storedOf(Orientation o, std::int32_t x, std::int32_t y, std::int32_t
   }
 }
 
-// Where stored pixel (x, y) shows upright.
-Coordinates uprightOf(Orientation o, std::int32_t x, std::int32_t y, std::int32_t W, std::int32_t H) {
-  switch (o) {
-    case 2:
-      return {W - 1 - x, y};
-    case 3:
-      return {W - 1 - x, H - 1 - y};
-    case 4:
-      return {x, H - 1 - y};
-    case 5:
-      return {y, x};
-    case 6:
-      return {H - 1 - y, x};
-    case 7:
-      return {H - 1 - y, W - 1 - x};
-    case 8:
-      return {y, W - 1 - x};
-    default:
-      return {x, y};
-  }
-}
-
 // A half-open rectangle through a pixel mapping: its first and last pixels bound the image.
 template <class Map>
 Rect mapRect(Rect r, Map map) {
@@ -144,10 +122,6 @@ Bitmap OrientBitmap(const Bitmap& stored, Orientation orientation) {
 
 Rect StoredRectOf(Rect upright, std::int32_t W, std::int32_t H, Orientation orientation) {
   return mapRect(upright, [&](std::int32_t x, std::int32_t y) { return storedOf(orientation, x, y, W, H); });
-}
-
-Rect UprightRectOf(Rect stored, std::int32_t W, std::int32_t H, Orientation orientation) {
-  return mapRect(stored, [&](std::int32_t x, std::int32_t y) { return uprightOf(orientation, x, y, W, H); });
 }
 
 }  // namespace tavrel

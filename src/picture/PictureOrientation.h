@@ -37,8 +37,7 @@ bool SwapsSides(Orientation orientation);
 Bitmap OrientBitmap(const Bitmap& stored, Orientation orientation);
 
 // The part of the stored picture (`storedWidth` x `storedHeight`) that shows as `upright` once it is
-// turned; and the reverse. Rectangles are half-open and map onto rectangles.
+// turned. Rectangles are half-open and map onto rectangles.
 Rect StoredRectOf(Rect upright, std::int32_t storedWidth, std::int32_t storedHeight, Orientation orientation);
-Rect UprightRectOf(Rect stored, std::int32_t storedWidth, std::int32_t storedHeight, Orientation orientation);
 
 }  // namespace tavrel

@@ -16,7 +16,7 @@ void TPreviewForm::FormCreate() {
   // The show paints the host window itself, so there is no frame to push out of view: the
   // client area is exactly the host's.
   const Rect host = host_.HostWindowRect();
-  bounds_ = {0, 0, RectWidth(host), RectHeight(host)};
+  bounds_ = {0, 0, host.width(), host.height()};
 }
 
 void TPreviewForm::FormShow() {

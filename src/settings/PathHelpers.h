@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics/Geometry.h"
 #include "platform/system/FileSystem.h"  // kFolderSeparator
 
 namespace tavrel {
@@ -44,8 +43,5 @@ bool MatchesMask(std::string_view name, std::string_view mask);
 // Fills `names` with the names (with extension, without folder) of the files of `folder` that
 // match `mask`, in the order the system lists them; folders never appear.
 void ListFiles(const std::string& folder, std::string_view mask, std::vector<std::string>& names);
-
-constexpr std::int32_t RectWidth(const Rect& r) { return r.Right - r.Left; }
-constexpr std::int32_t RectHeight(const Rect& r) { return r.Bottom - r.Top; }
 
 }  // namespace tavrel

@@ -8,7 +8,9 @@
 
 #include "platform/graphics/TextDrawing.h"
 #include "platform/system/Random.h"
+#include "picture/PictureFormats.h"
 #include "picture/PictureResampling.h"
+#include "platform/system/FileNames.h"
 
 namespace tavrel {
 namespace {
@@ -80,45 +82,19 @@ struct LoadedGraphic {
 };
 
 LoadedGraphic loadGraphic(const PreparationStage& stage, Bitmap& holder, std::span<const std::uint8_t> bytes,
-                          PictureFormat format, bool planForStage) {
+                          const PictureFormatRow& format, bool planForStage) {
   // Every picture, the background one too, is decoded within a memory budget made from the stage.
-  const PictureLimits limits = PictureLimitsForStage(stage.Width, stage.Height);
-  switch (format) {
-    case PictureFormat::Jpeg: {
-      JpegPlanner planner;
-      if (planForStage) planner = [&stage](PictureSize full) { return jpegRequestFor(stage, full); };
-      DecodedJpeg decoded = DecodeJpegPicture(bytes, planner, limits);
-      holder = std::move(decoded.Pixels);
-      return {decoded.FullSize, decoded.Region};
-    }
-    case PictureFormat::Gif:
-      holder = DecodeGifPicture(bytes, stage.Color, limits);
-      break;
-    case PictureFormat::Bmp:
-      holder = DecodeBmpPicture(bytes, limits);
-      break;
-    case PictureFormat::Png:
-      holder = DecodePngPicture(bytes, stage.Color, limits);
-      break;
-    case PictureFormat::Webp:
-      holder = DecodeWebpPicture(bytes, stage.Color, limits);
-      break;
-    case PictureFormat::Heif: {
-      JpegPlanner planner;
-      if (planForStage) planner = [&stage](PictureSize full) { return jpegRequestFor(stage, full); };
-      DecodedJpeg decoded = DecodeHeifPictureFor(bytes, stage.Color, planner, limits);
-      holder = std::move(decoded.Pixels);
-      return {decoded.FullSize, decoded.Region};
-    }
-  }
-  return {{holder.width(), holder.height()}, holder.rect()};
+  PictureRequest request{stage.Color, {}, PictureLimitsForStage(stage.Width, stage.Height)};
+  if (planForStage) request.Planner = [&stage](PictureSize full) { return jpegRequestFor(stage, full); };
+  DecodedPicture decoded = format.Decode(bytes, request);
+  holder = std::move(decoded.Pixels);
+  return {decoded.FullSize, decoded.Region};
 }
 
-PictureFormat formatFor(const std::string& fileName) {
-  const std::string ext = UpperCaseExtension(fileName);
-  const auto format = PictureFormatOf(ext);
+const PictureFormatRow& formatFor(const std::string& fileName) {
+  const PictureFormatRow* format = PictureFormatOfFile(fileName);
   if (!format) {
-    throw PictureError("\"" + fileName + "\": the extension \"" + ext +
+    throw PictureError("\"" + fileName + "\": the extension \"" + UpperCaseExtension(fileName) +
                        "\" is not a picture format this program reads");
   }
   return *format;
@@ -145,14 +121,15 @@ void fitLoaded(const PreparationStage& stage, Bitmap& picture, const LoadedGraph
   }
 }
 
-void prepare(PreparationStage& stage, Bitmap& picture, std::span<const std::uint8_t> bytes, PictureFormat format) {
-  const LoadedGraphic loaded = loadGraphic(stage, picture, bytes, format, true);  // 1
-  fitLoaded(stage, picture, loaded);                                              // 2
-  stage.FittedRect = picture.rect();                                              // 3
-  PlaceOnBackground(stage, picture);                                              // 4
-  ComposeCaption(stage, picture);                                                 // 5
-  KeepLastPicture(stage, picture);                                                // 6
-  CoverLastPicture(stage, picture);                                               // 7
+void prepare(PreparationStage& stage, Bitmap& picture, std::span<const std::uint8_t> bytes,
+             const PictureFormatRow& format) {
+  const LoadedGraphic loaded = loadGraphic(stage, picture, bytes, format, true);
+  fitLoaded(stage, picture, loaded);
+  stage.FittedRect = picture.rect();
+  PlaceOnBackground(stage, picture);
+  ComposeCaption(stage, picture);
+  KeepLastPicture(stage, picture);
+  CoverLastPicture(stage, picture);
 }
 
 }  // namespace
@@ -161,7 +138,7 @@ void LoadPictureFile(PreparationStage& stage, Bitmap& picture, const std::string
                      std::string* failure) noexcept {
   try {
     if (failure) failure->clear();
-    const PictureFormat format = formatFor(fileName);
+    const PictureFormatRow& format = formatFor(fileName);
     const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
     try {
       prepare(stage, picture, bytes, format);
@@ -187,7 +164,7 @@ void LoadPictureFile(PreparationStage& stage, Bitmap& picture, const std::string
 
 std::string PictureRefusalOnStage(const PreparationStage& stage, const std::string& fileName) noexcept {
   try {
-    const PictureFormat format = formatFor(fileName);
+    const PictureFormatRow& format = formatFor(fileName);
     const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
     try {
       Bitmap decoded;
@@ -208,12 +185,12 @@ std::string PictureRefusalOnStage(const PreparationStage& stage, const std::stri
 std::optional<std::string> PictureRefusalFromHeader(const PreparationStage& stage,
                                                     const std::string& fileName) noexcept {
   try {
-    if (formatFor(fileName) != PictureFormat::Heif) return std::nullopt;
+    const PictureFormatRow& format = formatFor(fileName);
+    if (!format.JudgeFromHeader) return std::nullopt;
     const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
     try {
-      CheckHeifPicture(
-          bytes, [&stage](PictureSize full) { return jpegRequestFor(stage, full); },
-          PictureLimitsForStage(stage.Width, stage.Height));
+      format.JudgeFromHeader(bytes, {stage.Color, [&stage](PictureSize full) { return jpegRequestFor(stage, full); },
+                                     PictureLimitsForStage(stage.Width, stage.Height)});
       return std::string();
     } catch (const PictureError& e) {
       return "\"" + fileName + "\": " + e.what();
@@ -243,7 +220,7 @@ void LoadPictureBytes(PreparationStage& stage, Bitmap& picture, std::span<const 
 }
 
 PictureSize LoadGraphicFile(const PreparationStage& stage, Bitmap& holder, const std::string& fileName) {
-  const PictureFormat format = formatFor(fileName);
+  const PictureFormatRow& format = formatFor(fileName);
   const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
   try {
     Bitmap decoded;

@@ -5,9 +5,14 @@
 //     size and colour, fitting, placement, back fill, caption, preview padding), plus the two
 //     fields these operations keep between pictures, FittedRect and LastPicture. Keep one
 //     PreparationStage for a run of pictures, or copy those two fields back after every call.
-//   - LoadPictureFile(stage, picture, fileName) reads and prepares one picture in seven steps:
-//       1 LoadGraphicFile  2 FitPicture  3 FittedRect := (0, 0, PW, PH)  4 PlaceOnBackground
-//       5 ComposeCaption  6 KeepLastPicture  7 CoverLastPicture
+//   - LoadPictureFile(stage, picture, fileName) reads and prepares one picture. It decodes the
+//     file by its format (decoded already fitted, or only the part a crop keeps, where the format
+//     allows) and fits it to the stage; the fitted picture's extent becomes FittedRect. With a
+//     back fill, or when a smaller picture is placed at random, the picture is then drawn at its
+//     place on a stage-sized background; the caption is written onto it; the first picture is
+//     kept as LastPicture; and, without a back fill, a picture smaller than the one before it (on
+//     a preview, every picture) is padded in the stage's colour so that it covers what the
+//     previous one showed, and becomes LastPicture. All of it runs
 //     inside one guard that swallows every failure (missing or unreadable file, unknown
 //     extension, corrupt data, a picture over the size limit of PictureDecoders.h, no font, no
 //     memory). `picture` then holds what the last finished step left there: the previous picture
@@ -99,15 +104,14 @@ struct PreparationStage : PreparationSettings {
 void LoadPictureFile(PreparationStage& stage, Bitmap& picture, const std::string& fileName,
                      std::string* failure = nullptr) noexcept;
 
-// The same seven steps for a file already in memory; `fileName` gives only the extension.
+// The same preparation for a file already in memory; `fileName` gives only the extension.
 void LoadPictureBytes(PreparationStage& stage, Bitmap& picture, std::span<const std::uint8_t> bytes,
                       const std::string& fileName, std::string* failure = nullptr) noexcept;
 
-// Reads a file into `holder` by the upper-cased extension of its name: ".JPG" and ".JPEG" as JPEG,
-// ".GIF" as GIF (first image), ".BMP", ".PNG", ".WEBP", ".HEIC" and ".HEIF" by the picture holder's
-// own loader; any other extension is refused. GIF, PNG, WebP and HEIF are flattened onto the
-// stage's Color. Every picture comes upright (PictureDecoders.h). `holder` is replaced only
-// on success. Returns the picture's size. Throws PictureError naming the file.
+// Reads a file into `holder` by the upper-cased extension of its name, with the decoder of its
+// format's row in PictureFormats.h (a GIF's first image); an extension no row names is refused. GIF, PNG, WebP and HEIF
+// are flattened onto the stage's Color. Every picture comes upright (PictureDecoders.h). `holder` is replaced only on
+// success. Returns the picture's size. Throws PictureError naming the file.
 PictureSize LoadGraphicFile(const PreparationStage& stage, Bitmap& holder, const std::string& fileName);
 
 // Whether a picture file shows on `stage`, judged exactly as the show judges it: read and decoded

@@ -107,22 +107,6 @@ class MusicPlaylistTest : public ::testing::Test {
   test::TempFolder folder;
 };
 
-TEST(MusicPlaylistNames, UpperExtension) {
-  struct Row {
-    const char* name;
-    const char* extension;
-  };
-  const Row rows[] = {{"a.mp3", ".MP3"},
-                      {"B.Mp3", ".MP3"},
-                      {"a.wav", ".WAV"},
-                      {"noext", ""},
-                      {"dir.x/noext", ""},
-                      {"C:\\m.d\\song", ""},
-                      {"/m/track.tar.mid", ".MID"},
-                      {"a.mp2", ".MP2"}};
-  for (const Row& row : rows) EXPECT_EQ(UpperExtension(row.name), row.extension) << row.name;
-}
-
 TEST(MusicPlaylistOrder, ListOrderWithAndWithoutLoop) {
   struct Row {
     bool loop;

@@ -25,6 +25,7 @@
 
 #include "picture/HeaderSizes.h"
 #include "picture/PictureDecoders.h"
+#include "picture/PictureFormats.h"
 #include "support/ExifSegments.h"
 #include "support/PictureTestSupport.h"
 
@@ -221,7 +222,12 @@ struct BudgetCase {
   Blank blank = {};
 };
 
-void DecodeJpeg(const Bytes& file, const PictureLimits& limits) { DecodeJpegPicture(file, {}, limits); }
+// The decode of the format's row, as the show decodes a file of that format.
+Decode As(PictureFormat format) {
+  return [format](const Bytes& file, const PictureLimits& limits) {
+    RowOf(format).Decode(file, {kBackground, {}, limits});
+  };
+}
 
 std::vector<BudgetCase> Cases() {
   const auto jpeg = [](JpegKind kind) {
@@ -236,17 +242,16 @@ std::vector<BudgetCase> Cases() {
     blank.insert(blank.end(), {0xFF, 0xD9});
     return blank;
   };
-  const Decode png = [](const Bytes& f, const PictureLimits& l) { DecodePngPicture(f, kBackground, l); };
-  const Decode webp = [](const Bytes& f, const PictureLimits& l) { DecodeWebpPicture(f, kBackground, l); };
+  const Decode png = As(PictureFormat::Png), webp = As(PictureFormat::Webp), jpegDecode = As(PictureFormat::Jpeg);
   const HeaderEnd webpHeader = [](const Bytes& f) { return std::min<std::size_t>(f.size(), 40); };
   return {
-      {"JPEG", jpeg(JpegKind::Baseline), DecodeJpeg, 3, jpegHeader, true, 16, jpegData},
+      {"JPEG", jpeg(JpegKind::Baseline), jpegDecode, 3, jpegHeader, true, 16, jpegData},
       {"JPEG turned by its Exif data",
        [](std::int32_t w, std::int32_t h) { return test::WithExifOrientation(SolidJpeg(w, h, JpegKind::Baseline), 6); },
-       DecodeJpeg, 3 + 3, jpegHeader, true, 16, jpegData},
+       jpegDecode, 3 + 3, jpegHeader, true, 16, jpegData},
       // The coefficients of a progressive picture are added per case below.
-      {"progressive JPEG", jpeg(JpegKind::Progressive), DecodeJpeg, 3, jpegHeader, true, 16, jpegData},
-      {"progressive JPEG, arithmetic coding", jpeg(JpegKind::ProgressiveArithmetic), DecodeJpeg, 3, jpegHeader, false,
+      {"progressive JPEG", jpeg(JpegKind::Progressive), jpegDecode, 3, jpegHeader, true, 16, jpegData},
+      {"progressive JPEG, arithmetic coding", jpeg(JpegKind::ProgressiveArithmetic), jpegDecode, 3, jpegHeader, false,
        16, jpegData},
       {"PNG", [](std::int32_t w, std::int32_t h) { return SolidPng(w, h, false); }, png, 3,
        [](const Bytes& f) {
@@ -259,14 +264,11 @@ std::vector<BudgetCase> Cases() {
          return After(f, {'I', 'D', 'A', 'T'}, 4);
        },
        true},
-      {"GIF screen", GifScreen, [](const Bytes& f, const PictureLimits& l) { DecodeGifPicture(f, kBackground, l); }, 3,
-       [](const Bytes& f) { return f.size() - 5; }, true},
-      {"BMP", [](std::int32_t w, std::int32_t h) { return SolidBmp(w, h, false); },
-       [](const Bytes& f, const PictureLimits& l) { DecodeBmpPicture(f, l); }, 3, [](const Bytes&) { return 54; },
-       false},
+      {"GIF screen", GifScreen, As(PictureFormat::Gif), 3, [](const Bytes& f) { return f.size() - 5; }, true},
+      {"BMP", [](std::int32_t w, std::int32_t h) { return SolidBmp(w, h, false); }, As(PictureFormat::Bmp), 3,
+       [](const Bytes&) { return 54; }, false},
       {"BMP with run lengths", [](std::int32_t w, std::int32_t h) { return SolidBmp(w, h, true); },
-       [](const Bytes& f, const PictureLimits& l) { DecodeBmpPicture(f, l); }, 3 + 1, [](const Bytes&) { return 58; },
-       true},
+       As(PictureFormat::Bmp), 3 + 1, [](const Bytes&) { return 58; }, true},
       {"WebP", [](std::int32_t w, std::int32_t h) { return SolidWebp(w, h, WebpKind::Lossy); }, webp, 3, webpHeader,
        false},
       // Decoded whole into 32-bit pixels, with libwebp's own 32-bit rows beside them, then converted.
@@ -355,7 +357,7 @@ TEST(PictureBudget, CompletePicturesJustUnderAndJustOverASmallStagesBudget) {
 // picture; its budget covers at least libheif's interleaved result and our bitmap.
 TEST(PictureBudget, HeifCountsAtLeastLibheifsResultAndOurs) {
   const Bytes file = test::FileBytes(test::PictureFixture("heic-quadrants.heic"));
-  const Decode heif = [](const Bytes& f, const PictureLimits& l) { DecodeHeifPicture(f, kBackground, l); };
+  const Decode heif = As(PictureFormat::Heif);
   const Bitmap picture = DecodeHeifPicture(file, kBackground);
   const std::int64_t threshold = Threshold(heif, file);
   ASSERT_GT(threshold, 0);

@@ -7,11 +7,14 @@
 #include <ostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ExifSegments.h"
 #include "support/PictureTestSupport.h"
 #include "picture/PictureDecoders.h"
+#include "picture/PictureFormats.h"
+#include "platform/system/FileNames.h"
 #include "picture/PictureResampling.h"
 
 namespace tavrel {
@@ -73,6 +76,71 @@ TEST(BmpRunLengths, DeltaSkipsPixelsThatKeepTheFirstColour) {
   EXPECT_EQ(b.pixel(2, 1), black);
   EXPECT_EQ(b.pixel(3, 0), white);  // after the delta: x 1 + 2 = 3, one row up
   EXPECT_EQ(b.pixel(0, 0), black);
+}
+
+// A BMP of 2 x 2 pixels, hand-made: bits per pixel, height sign, compression and masks chosen.
+std::vector<std::uint8_t> HandMadeBmp(std::uint16_t bits, bool topDown, std::uint32_t compression = 0,
+                                      bool masks = false) {
+  std::vector<std::uint8_t> b;
+  auto u32 = [&b](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+  };
+  auto u16 = [&b](std::uint16_t v) {
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+  };
+  const std::uint32_t offset = 14 + 40 + (masks ? 12 : 0);
+  const std::uint32_t rowBytes = bits == 24 ? 8 : 8;
+  b.push_back('B');
+  b.push_back('M');
+  u32(offset + 2 * rowBytes);
+  u32(0);
+  u32(offset);
+  u32(40);
+  u32(2);
+  u32(topDown ? std::uint32_t(-2) : 2u);
+  u16(1);
+  u16(bits);
+  u32(compression);
+  u32(2 * rowBytes);
+  u32(0);
+  u32(0);
+  u32(0);
+  u32(0);
+  if (masks) {
+    u32(0x00FF0000);
+    u32(0x0000FF00);
+    u32(0x000000FF);
+  }
+  // File rows: first the row with blue-ish pixels, then the red-ish ones.
+  const std::uint8_t rows[2][2][3] = {{{0xFF, 0, 1}, {0xFE, 0, 2}}, {{3, 0, 0xFF}, {4, 0, 0xFE}}};
+  for (const auto& row : rows) {
+    for (const auto& px : row) {
+      b.insert(b.end(), px, px + 3);
+      if (bits == 32) b.push_back(0x99);
+    }
+    if (bits == 24) b.insert(b.end(), {0, 0});
+  }
+  return b;
+}
+
+TEST(Bmp, HandMadeTwentyFourAndThirtyTwoBitsInBothRowOrders) {
+  struct Case {
+    std::uint16_t bits;
+    bool topDown;
+    std::uint32_t compression;
+    bool masks;
+  };
+  for (const Case c :
+       {Case{24, false, 0, false}, Case{24, true, 0, false}, Case{32, false, 0, false}, Case{32, true, 3, true}}) {
+    const Bitmap b = DecodeBmpPicture(HandMadeBmp(c.bits, c.topDown, c.compression, c.masks));
+    ASSERT_EQ(b.width(), 2);
+    ASSERT_EQ(b.height(), 2);
+    // The first row of the file is the bottom row unless the height is negative.
+    const std::int32_t blueRow = c.topDown ? 0 : 1;
+    EXPECT_EQ(b.pixel(0, blueRow), MakeColour(1, 0, 0xFF)) << c.bits;
+    EXPECT_EQ(b.pixel(1, 1 - blueRow), MakeColour(0xFE, 0, 4)) << c.bits;
+  }
 }
 
 TEST(Gif, FirstImageAtItsPlaceWithTransparencyInTheStageColour) {
@@ -197,7 +265,7 @@ class JpegKinds : public testing::TestWithParam<JpegCase> {};
 
 // Red, blue / green, white quadrants (grey: their luminance), within JPEG's loss.
 TEST_P(JpegKinds, DecodeTheQuadrants) {
-  const DecodedJpeg d = DecodeJpegPicture(FileBytes(PictureFixture(GetParam().file)));
+  const DecodedPicture d = DecodeJpegPicture(FileBytes(PictureFixture(GetParam().file)));
   ASSERT_EQ(d.Pixels.width(), 16);
   ASSERT_EQ(d.Pixels.height(), 16);
   EXPECT_EQ(d.FullSize, (PictureSize{16, 16}));
@@ -246,7 +314,7 @@ TEST(JpegScaling, DeliversExactlyTheWantedSizeLookingLikeTheFullDecodeResampled)
   const Bitmap full = DecodeJpegPicture(file).Pixels;
   for (const PictureSize size :
        {PictureSize{400, 300}, PictureSize{97, 61}, PictureSize{803, 611}, PictureSize{1000, 700}}) {
-    const DecodedJpeg d = DecodeJpegPicture(file, [&](PictureSize fullSize) {
+    const DecodedPicture d = DecodeJpegPicture(file, [&](PictureSize fullSize) {
       EXPECT_EQ(fullSize, (PictureSize{803, 611}));
       return JpegRequest{size, {}};
     });
@@ -267,7 +335,7 @@ TEST(JpegRegion, DecodesOnlyTheWantedPartWithTheSamePixelsAsAFullDecode) {
   const std::vector<std::uint8_t> file = test::EncodeJpeg(test::GradientPicture(300, 200), 95, true);
   const Bitmap full = DecodeJpegPicture(file).Pixels;
   for (const Rect region : {Rect{37, 21, 251, 150}, Rect{0, 0, 300, 17}, Rect{299, 199, 300, 200}}) {
-    const DecodedJpeg part = DecodeJpegPicture(file, [&](PictureSize) { return JpegRequest{{}, region}; });
+    const DecodedPicture part = DecodeJpegPicture(file, [&](PictureSize) { return JpegRequest{{}, region}; });
     ASSERT_EQ(part.Region, region);
     ASSERT_EQ(part.Pixels.width(), region.width());
     ASSERT_EQ(part.Pixels.height(), region.height());
@@ -287,26 +355,17 @@ TEST(JpegRegion, DecodesOnlyTheWantedPartWithTheSamePixelsAsAFullDecode) {
 
 struct HostileCase {
   const char* file;
-  const char* format;
+  PictureFormat format;
   const char* expectedInMessage;
 };
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file << " as " << c.format; }
-
-void DecodeAs(const std::string& format, const std::vector<std::uint8_t>& bytes) {
-  if (format == "jpeg") DecodeJpegPicture(bytes);
-  if (format == "gif") DecodeGifPicture(bytes, Stage);
-  if (format == "bmp") DecodeBmpPicture(bytes);
-  if (format == "png") DecodePngPicture(bytes, Stage);
-  if (format == "webp") DecodeWebpPicture(bytes, Stage);
-  if (format == "heif") DecodeHeifPicture(bytes, Stage);
-}
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file << " as " << RowOf(c.format).Name; }
 
 class HostileFiles : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFiles, AreRefusedWithAMessage) {
   const std::vector<std::uint8_t> bytes = FileBytes(PictureFixture(GetParam().file));
   try {
-    DecodeAs(GetParam().format, bytes);
+    RowOf(GetParam().format).Decode(bytes, {Stage, {}, DefaultPictureLimits});
     ADD_FAILURE() << GetParam().file << " was accepted";
   } catch (const PictureError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().expectedInMessage), std::string::npos) << e.what();
@@ -315,26 +374,33 @@ TEST_P(HostileFiles, AreRefusedWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hostile, HostileFiles,
-    testing::Values(HostileCase{"jpeg-truncated.jpg", "jpeg", "JPEG"}, HostileCase{"gif-truncated.gif", "gif", "GIF"},
-                    HostileCase{"bmp-truncated.bmp", "bmp", "truncated"}, HostileCase{"zeros.jpg", "jpeg", "JPEG"},
-                    HostileCase{"zeros.gif", "gif", "GIF"}, HostileCase{"zeros.bmp", "bmp", "BMP"},
-                    HostileCase{"zeros.png", "png", "PNG"}, HostileCase{"empty.jpg", "jpeg", "JPEG"},
-                    HostileCase{"empty.jpg", "bmp", "BMP"}, HostileCase{"empty.jpg", "gif", "GIF"},
-                    HostileCase{"empty.jpg", "png", "PNG"}, HostileCase{"bmp-huge-header.bmp", "bmp", "limit"},
-                    HostileCase{"jpeg-huge-header.jpg", "jpeg", "limit"}, HostileCase{"png-bad-crc.png", "png", "CRC"},
-                    // Six hundred scans of a 16x16 picture: refused at the scan limit, not decoded.
-                    HostileCase{"jpeg-many-scans.jpg", "jpeg", "scans"},
-                    // 768 MiB of coefficients claimed by 240 bytes: refused from the header.
-                    HostileCase{"jpeg-progressive-huge-header.jpg", "jpeg", "budget"},
-                    // The scan's data breaks off, yet the file ends with its end marker.
-                    HostileCase{"jpeg-cut-scan.jpg", "jpeg", "premature end of data segment"},
-                    HostileCase{"zeros.webp", "webp", "WebP"}, HostileCase{"empty.jpg", "webp", "WebP"},
-                    HostileCase{"webp-truncated.webp", "webp", "WebP"},
-                    HostileCase{"webp-huge-header.webp", "webp", "limit"}, HostileCase{"zeros.heic", "heif", "HEIF"},
-                    HostileCase{"empty.jpg", "heif", "HEIF"}, HostileCase{"heic-truncated.heic", "heif", "HEIF"},
-                    HostileCase{"heic-huge-header.heic", "heif", "HEIF"}),
+    testing::Values(
+        HostileCase{"jpeg-truncated.jpg", PictureFormat::Jpeg, "JPEG"},
+        HostileCase{"gif-truncated.gif", PictureFormat::Gif, "GIF"},
+        HostileCase{"bmp-truncated.bmp", PictureFormat::Bmp, "truncated"},
+        HostileCase{"zeros.jpg", PictureFormat::Jpeg, "JPEG"}, HostileCase{"zeros.gif", PictureFormat::Gif, "GIF"},
+        HostileCase{"zeros.bmp", PictureFormat::Bmp, "BMP"}, HostileCase{"zeros.png", PictureFormat::Png, "PNG"},
+        HostileCase{"empty.jpg", PictureFormat::Jpeg, "JPEG"}, HostileCase{"empty.jpg", PictureFormat::Bmp, "BMP"},
+        HostileCase{"empty.jpg", PictureFormat::Gif, "GIF"}, HostileCase{"empty.jpg", PictureFormat::Png, "PNG"},
+        HostileCase{"bmp-huge-header.bmp", PictureFormat::Bmp, "limit"},
+        HostileCase{"jpeg-huge-header.jpg", PictureFormat::Jpeg, "limit"},
+        HostileCase{"png-bad-crc.png", PictureFormat::Png, "CRC"},
+        // Six hundred scans of a 16x16 picture: refused at the scan limit, not decoded.
+        HostileCase{"jpeg-many-scans.jpg", PictureFormat::Jpeg, "scans"},
+        // 768 MiB of coefficients claimed by 240 bytes: refused from the header.
+        HostileCase{"jpeg-progressive-huge-header.jpg", PictureFormat::Jpeg, "budget"},
+        // The scan's data breaks off, yet the file ends with its end marker.
+        HostileCase{"jpeg-cut-scan.jpg", PictureFormat::Jpeg, "premature end of data segment"},
+        HostileCase{"zeros.webp", PictureFormat::Webp, "WebP"}, HostileCase{"empty.jpg", PictureFormat::Webp, "WebP"},
+        HostileCase{"webp-truncated.webp", PictureFormat::Webp, "WebP"},
+        HostileCase{"webp-huge-header.webp", PictureFormat::Webp, "limit"},
+        HostileCase{"zeros.heic", PictureFormat::Heif, "HEIF"}, HostileCase{"empty.jpg", PictureFormat::Heif, "HEIF"},
+        HostileCase{"heic-truncated.heic", PictureFormat::Heif, "HEIF"},
+        HostileCase{"heic-huge-header.heic", PictureFormat::Heif, "HEIF"}),
     [](const auto& info) {
-      std::string name = std::string(info.param.file) + "_as_" + info.param.format;
+      std::string format(RowOf(info.param.format).Name);
+      for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::string name = std::string(info.param.file) + "_as_" + format;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
@@ -407,24 +473,47 @@ TEST(PictureFiles, ExtensionsByTheirUpperCaseForm) {
   }
 }
 
+// Each format's row reads a file of its format named by its extension, in any case: the table
+// pairs every extension with its own decoder, and the size the row's header reader (or its
+// judgement from the header) states is the size the decoder delivers.
+class FormatRows : public testing::TestWithParam<std::pair<PictureFormat, const char*>> {};
+
+TEST_P(FormatRows, ReadAFileOfTheirFormat) {
+  const auto [format, fixture] = GetParam();
+  std::string shouted = fixture;
+  for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string& name : {std::string(fixture), shouted}) {
+    const PictureFormatRow* row = PictureFormatOfFile(name);
+    ASSERT_NE(row, nullptr) << name;
+    EXPECT_EQ(row->Format, format) << name;
+  }
+  const PictureFormatRow& row = RowOf(format);
+  const std::vector<std::uint8_t> bytes = FileBytes(PictureFixture(fixture));
+  const DecodedPicture decoded = row.Decode(bytes, {Stage, {}, DefaultPictureLimits});
+  EXPECT_GT(decoded.Pixels.width(), 0);
+  EXPECT_EQ(decoded.FullSize, (PictureSize{decoded.Pixels.width(), decoded.Pixels.height()}));
+  if (row.HeaderSize) {
+    EXPECT_EQ(row.HeaderSize(bytes), decoded.FullSize);
+  }
+  if (row.JudgeFromHeader) {
+    EXPECT_EQ(row.JudgeFromHeader(bytes, {Stage, {}, DefaultPictureLimits}), decoded.FullSize);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureFormatTable, FormatRows,
+                         testing::Values(std::pair{PictureFormat::Jpeg, "jpeg-quadrants.jpg"},
+                                         std::pair{PictureFormat::Gif, "gif-interlaced.gif"},
+                                         std::pair{PictureFormat::Bmp, "bmp-24bit.bmp"},
+                                         std::pair{PictureFormat::Png, "png-rgb.png"},
+                                         std::pair{PictureFormat::Webp, "webp-quadrants.webp"},
+                                         std::pair{PictureFormat::Heif, "heic-quadrants.heic"}),
+                         [](const auto& info) { return std::string(RowOf(info.param.first).Name); });
+
 TEST(PictureFiles, ReadingRefusesDirectoriesAndMissingFiles) {
   test::TempFolder folder;
   std::filesystem::create_directory(folder.path("x.jpg"));
   EXPECT_THROW(ReadPictureFile(folder.path("x.jpg")), PictureError);
   EXPECT_THROW(ReadPictureFile(folder.path("missing.jpg")), PictureError);
-  EXPECT_THROW(LoadJpegBitmap(*std::make_unique<Bitmap>(), folder.path("missing.jpg")), PictureError);
-}
-
-TEST(PictureFiles, LoadJpegAndGifBitmapsReplaceTheBitmapOnlyOnSuccess) {
-  Bitmap b(3, 3, MakeColour(1, 2, 3));
-  EXPECT_THROW(LoadJpegBitmap(b, PictureFixture("jpeg-truncated.jpg")), PictureError);
-  EXPECT_EQ(b.width(), 3);
-  EXPECT_THROW(LoadGifBitmap(b, PictureFixture("gif-truncated.gif"), Stage), PictureError);
-  EXPECT_EQ(b.pixel(1, 1), MakeColour(1, 2, 3));
-  LoadJpegBitmap(b, PictureFixture("jpeg-quadrants.jpg"));
-  EXPECT_EQ(b.width(), 16);
-  LoadGifBitmap(b, PictureFixture("gif-transparent.gif"), Stage);
-  EXPECT_EQ(b.width(), 6);
 }
 
 }  // namespace

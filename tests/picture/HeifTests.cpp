@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HeifTurns,
 // A photo wanted smaller is converted straight into that size as its tiles come.
 TEST(HeifGrid, IsFittedAsItIsDecoded) {
   const std::vector<std::uint8_t> bytes = FileBytes(PictureFixture("heic-phone-12mp.heic"));
-  const DecodedJpeg decoded = DecodeHeifPictureFor(bytes, 0, [](PictureSize full) {
+  const DecodedPicture decoded = DecodeHeifPictureFor(bytes, 0, [](PictureSize full) {
     return JpegRequest{{full.Width / 4, full.Height / 4}, {}};
   });
   EXPECT_EQ(decoded.FullSize, (PictureSize{4032, 3024}));

@@ -137,7 +137,14 @@ TEST(OrientBitmapTurns, EachPixelGoesWhereTheOrientationSays) {
     // A rectangle maps onto the part of the stored picture that shows there, and back.
     const Rect part{0, 0, 1, upright.height()};  // the upright picture's left column
     const Rect inStore = StoredRectOf(part, 3, 2, o);
-    EXPECT_EQ(UprightRectOf(inStore, 3, 2, o), part);
+    // Cut out of the stored picture and turned, that part is the upright column itself.
+    Bitmap cut(inStore.width(), inStore.height());
+    for (int y = 0; y < cut.height(); ++y)
+      for (int x = 0; x < cut.width(); ++x) cut.setPixel(x, y, stored.pixel(inStore.Left + x, inStore.Top + y));
+    const Bitmap turned = OrientBitmap(cut, o);
+    ASSERT_EQ(turned.width(), 1);
+    ASSERT_EQ(turned.height(), upright.height());
+    for (int y = 0; y < upright.height(); ++y) EXPECT_EQ(turned.pixel(0, y), upright.pixel(0, y)) << int(o);
     EXPECT_EQ(inStore.width() * inStore.height(), upright.height());
     for (int y = 0; y < upright.height(); ++y) {
       bool found = false;

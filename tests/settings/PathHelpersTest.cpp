@@ -106,12 +106,5 @@ TEST(PathHelpers, ListFilesSkipsFoldersAndMatchesCaseBlind) {
   EXPECT_TRUE(names.empty());
 }
 
-TEST(PathHelpers, RectWidthAndHeightAreNotClamped) {
-  EXPECT_EQ(RectWidth(Rect{10, 20, 110, 70}), 100);
-  EXPECT_EQ(RectHeight(Rect{10, 20, 110, 70}), 50);
-  EXPECT_EQ(RectWidth(Rect{10, 0, 4, 0}), -6);
-  EXPECT_EQ(RectHeight(Rect{0, 9, 0, 1}), -8);
-}
-
 }  // namespace
 }  // namespace tavrel

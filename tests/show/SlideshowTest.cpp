@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/BmpFile.h"
+#include "writers/BmpWriter.h"
 #include "platform/runtime/Timer.h"
 #include "platform/system/ProfileFile.h"
 #include "platform/system/Random.h"

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(EightOrientations, UprightPictures,
 TEST(UprightJpeg, ReportsTheUprightSizeAndRegion) {
   const std::vector<std::uint8_t> file = test::WithExifOrientation(QuadrantJpeg(), 6);
   PictureSize planned;
-  const DecodedJpeg decoded = DecodeJpegPicture(file, [&](PictureSize full) {
+  const DecodedPicture decoded = DecodeJpegPicture(file, [&](PictureSize full) {
     planned = full;
     JpegRequest request;
     request.Region = {0, 40, 32, 64};  // the lower part of the upright picture

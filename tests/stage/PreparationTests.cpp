@@ -1,4 +1,4 @@
-// Fitting, placing, padding and the seven steps of LoadPictureFile, including every way a file
+// Fitting, placing, padding and the whole preparation of LoadPictureFile, including every way a file
 // can fail to load.
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -318,6 +318,19 @@ TEST_F(Loading, AnOtherwiseGoodFileOfAnUnregisteredExtensionIsRefused) {
   EXPECT_TRUE(picture == before);
 }
 
+TEST_F(Loading, AGraphicReplacesTheHolderOnlyOnSuccess) {
+  Bitmap holder(3, 3, MakeColour(1, 2, 3));
+  EXPECT_THROW(LoadGraphicFile(stage, holder, PictureFixture("jpeg-truncated.jpg")), PictureError);
+  EXPECT_THROW(LoadGraphicFile(stage, holder, PictureFixture("gif-truncated.gif")), PictureError);
+  EXPECT_THROW(LoadGraphicFile(stage, holder, folder.path("missing.jpg")), PictureError);
+  EXPECT_EQ(holder.width(), 3);
+  EXPECT_EQ(holder.pixel(1, 1), MakeColour(1, 2, 3));
+  LoadGraphicFile(stage, holder, PictureFixture("jpeg-quadrants.jpg"));
+  EXPECT_EQ(holder.width(), 16);
+  LoadGraphicFile(stage, holder, PictureFixture("gif-transparent.gif"));
+  EXPECT_EQ(holder.width(), 6);
+}
+
 TEST_F(Loading, GifTransparencyBecomesTheStageColour) {
   Bitmap holder;
   LoadGraphicFile(stage, holder, PictureFixture("gif-transparent.gif"));
@@ -376,8 +389,7 @@ TEST(LoadingCropped, ShowsTheSamePixelsAsAFullDecodeCut) {
   LoadPictureFile(stage, picture, file);
   ASSERT_EQ(picture.width(), 500);
   ASSERT_EQ(picture.height(), 800);
-  Bitmap full;
-  LoadJpegBitmap(full, file);
+  const Bitmap full = DecodeJpegPicture(ReadPictureFile(file)).Pixels;
   // Columns 200..699 of the picture, placed at row 50.
   int worst = 0;
   for (int y = 0; y < 700; y += 7)

@@ -5,8 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "picture/HeifBoxes.h"
-#include "picture/PictureOrientation.h"
+#include "picture/PictureFormats.h"
 #include "platform/system/ProfileFile.h"
 #include "settings/Catalogue.h"
 #include "stage/PicturePreparation.h"
@@ -30,7 +29,7 @@ struct Walk {
     Row row{absolute, false, {}};
     if (Hidden(file)) {
       row.what = "hidden file";
-    } else if (!PictureFormatOf(UpperCaseExtension(absolute.string()))) {
+    } else if (!PictureFormatOfFile(absolute.string())) {
       row.what = "not a picture format the saver reads";
     } else if (std::string why = WhyNotAKey(absolute.string()); !why.empty()) {
       row.what = why;
@@ -68,15 +67,13 @@ struct Walk {
 };
 
 // Reads one picture as the show reads it on a stage of the screen's size: within that stage's
-// memory budget, and a JPEG decoded as the show decodes it there (reduced to the fitted size, or
-// only the part a crop keeps), since the budget is judged for that decode. The other formats are
-// decoded the same way whatever the stage, as LoadGraphicFile does.
+// memory budget, and decoded as the show decodes it there (a JPEG reduced to the fitted size, or
+// only the part a crop keeps), since the budget is judged for that decode. A format whose
+// structure tells what its decode would take (a HEIC's boxes) is judged from it, as the show
+// judges it before decoding: a decode would take more than a second a photo.
 PictureSize ReadForStage(const PreparationStage& stage, const std::string& file) {
-  const std::optional<PictureFormat> format = PictureFormatOf(UpperCaseExtension(file));
-  if (format != PictureFormat::Jpeg && format != PictureFormat::Heif) {
-    Bitmap holder;
-    return LoadGraphicFile(stage, holder, file);
-  }
+  const PictureFormatRow* format = PictureFormatOfFile(file);
+  if (!format) throw PictureError("\"" + file + "\": not a picture format the saver reads");
   const std::vector<std::uint8_t> bytes = ReadPictureFile(file);
   const auto planner = [&stage](PictureSize full) {
     const FitPlan plan = PlanFit(stage, full);
@@ -85,23 +82,14 @@ PictureSize ReadForStage(const PreparationStage& stage, const std::string& file)
     if (plan.Action == FitAction::Crop) request.Region = plan.Visible;
     return request;
   };
-  if (format == PictureFormat::Heif) {
-    // A HEIC's boxes tell its size and what its decode will allocate, as the show judges it
-    // before decoding; a decode would take more than a second a photo.
-    std::string why;
-    const std::optional<HeifLayout> layout = HeifLayoutOf(bytes, &why);
-    if (!layout)
-      throw PictureError("\"" + file + "\": " + (why.empty() ? "not a HEIF picture this reader decodes" : why));
-    try {
-      CheckHeifPicture(bytes, planner, PictureLimitsForStage(stage.Width, stage.Height));
-    } catch (const PictureError& error) {
-      throw PictureError("\"" + file + "\": " + error.what());
-    }
-    const PictureSize stored = layout->Declared.Width > 0 ? layout->Declared : layout->Canvas;
-    return SwapsSides(layout->Turn) ? PictureSize{stored.Height, stored.Width} : stored;
-  }
+  const PictureRequest request{stage.Color, planner, PictureLimitsForStage(stage.Width, stage.Height)};
   try {
-    return DecodeJpegPicture(bytes, planner, PictureLimitsForStage(stage.Width, stage.Height)).FullSize;
+    if (format->JudgeFromHeader) {
+      const std::optional<PictureSize> size = format->JudgeFromHeader(bytes, request);
+      if (!size) throw PictureError("not a " + std::string(format->Name) + " picture this reader decodes");
+      return *size;
+    }
+    return format->Decode(bytes, request).FullSize;
   } catch (const PictureError& error) {
     throw PictureError("\"" + file + "\": " + error.what());
   }

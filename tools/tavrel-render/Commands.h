@@ -6,7 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "options/Options.h"
+
 namespace tavrel::render {
+
+// The tools' shared command line.
+using tool::AsksForHelp;
+using tool::kMaxSide;
+using tool::Options;
+using tool::Size;
+using tool::UsageError;
 
 int RunTransition(const std::vector<std::string>& arguments);
 int RunShow(const std::vector<std::string>& arguments);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Arguments.h"
+#include "Commands.h"
 #include "platform/graphics/Bitmap.h"
 #include "writers/GifWriter.h"
 #include "backends/headless/HeadlessWindow.h"

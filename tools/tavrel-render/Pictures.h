@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Arguments.h"
+#include "Commands.h"
 #include "platform/graphics/Bitmap.h"
 
 namespace tavrel::render {

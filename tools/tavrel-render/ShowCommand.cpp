@@ -8,7 +8,6 @@
 #include <fstream>
 #include <optional>
 
-#include "Arguments.h"
 #include "Commands.h"
 #include "Outputs.h"
 #include "writers/PngWriter.h"

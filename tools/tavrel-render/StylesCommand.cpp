@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "Arguments.h"
 #include "Commands.h"
 #include "Outputs.h"
 #include "Pictures.h"

@@ -8,7 +8,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Arguments.h"
 #include "Commands.h"
 #include "Outputs.h"
 #include "Pictures.h"

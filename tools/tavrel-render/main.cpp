@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/system/MemoryReuse.h"
-#include "Arguments.h"
 #include "Commands.h"
 
 namespace {
@@ -38,13 +37,6 @@ void PrintUsage() {
     std::fputs(*command.usage, stdout);
     std::fputs("\n", stdout);
   }
-}
-
-bool AsksForHelp(const std::vector<std::string>& arguments) {
-  for (const std::string& a : arguments) {
-    if (a == "--help" || a == "-h") return true;
-  }
-  return false;
 }
 
 int Run(int argc, char** argv) {

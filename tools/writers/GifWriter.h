@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/ImageFileError.h"
+#include "writers/ImageWriteError.h"
 
 namespace tavrel {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/ImageFileError.h"
+#include "writers/ImageWriteError.h"
 
 namespace tavrel {
 

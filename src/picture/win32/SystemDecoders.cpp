@@ -99,8 +99,8 @@ Bitmap DecodeWhole(std::span<const std::uint8_t> bytes, Colour background, const
 
 }  // namespace
 
-DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
-                              const PictureLimits& limits) {
+DecodedPicture DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPlanner& planner,
+                                 const PictureLimits& limits) {
   // The system's reader hands over the rows as the file stores them; the Exif orientation is
   // read from the file's own segments, the caller plans with the upright picture, and the
   // request is turned into the stored picture's terms here, as the libjpeg path does.
@@ -128,7 +128,7 @@ DecodedJpeg DecodeJpegPicture(std::span<const std::uint8_t> bytes, const JpegPla
     return SystemReaderBytes(stored.Width, stored.Height) + kept * 3 * (orientation == Upright ? 1 : 2);
   };
   if (frame) CheckPictureMemory(needs(frame->Size), limits, "JPEG");
-  DecodedJpeg result;
+  DecodedPicture result;
   PictureSize stored;
   bool scaled = false;
   Rect region;  // in the stored picture
@@ -215,9 +215,9 @@ Bitmap DecodeHeifPicture(std::span<const std::uint8_t> bytes, Colour background,
   return DecodeWhole(bytes, background, limits, "HEIF", false);
 }
 
-DecodedJpeg DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner&,
-                                 const PictureLimits& limits) {
-  DecodedJpeg result;
+DecodedPicture DecodeHeifPictureFor(std::span<const std::uint8_t> bytes, Colour background, const JpegPlanner&,
+                                    const PictureLimits& limits) {
+  DecodedPicture result;
   result.Pixels = DecodeHeifPicture(bytes, background, limits);
   result.FullSize = {result.Pixels.width(), result.Pixels.height()};
   result.Region = result.Pixels.rect();

@@ -32,6 +32,14 @@ std::vector<std::string> LibraryCandidates(const std::string& name);
 LibraryHandle OpenLibrary(const std::string& name);
 // The address of the export `symbol`; nullptr when the library lacks it.
 void* FindSymbol(LibraryHandle library, const char* symbol);
+// Loads the library `name` (a file name without a folder: "MPR.DLL") from the system's own
+// libraries and from nowhere else, so that a file of that name beside the program or in the
+// current folder is never picked up: on Windows the system folder (GetSystemDirectory), itself
+// and the libraries it needs; on POSIX the dynamic loader's own search of the shared-library name
+// (its configured folders; never the program's folder). A name with a folder loads nothing.
+// nullptr when it does not load (LastLibraryError says why). OpenLibrary's last candidate for a
+// bare name is loaded so.
+LibraryHandle OpenSystemLibrary(const std::string& name);
 // Releases one load of the library; false when the handle was not valid.
 bool CloseLibrary(LibraryHandle library);
 // The system's description of the last failure of OpenLibrary on this thread.

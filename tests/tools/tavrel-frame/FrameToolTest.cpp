@@ -10,7 +10,9 @@
 #include <string>
 
 #include "support/ComposerFixture.h"
-#include "platform/graphics/BmpFile.h"
+#include "picture/PictureDecoders.h"
+#include "writers/BmpWriter.h"
+#include "writers/PngWriter.h"
 #include "platform/system/Random.h"
 
 namespace tavrel::test {
@@ -55,13 +57,21 @@ TEST_F(FrameTool, WritesTheFrameTheComposerMakes) {
     ASSERT_EQ(Run(std::string("--style ") + style + " --progress 37 --step 6 --seed 99" + Files()), 0) << err;
     FrameStage f(80, 60, std::uint8_t(std::stoi(style)), 37, 6);
     SetRandomSeed(99);
-    EXPECT_TRUE(SamePixels(ReadBmpFile(Path("out.bmp")), f.Compose())) << "style " << style;
+    EXPECT_TRUE(SamePixels(DecodeBmpPicture(ReadPictureFile(Path("out.bmp"))), f.Compose())) << "style " << style;
   }
 }
 
 TEST_F(FrameTool, StylesAboveTheLastWriteTheStartImage) {
   ASSERT_EQ(Run("--style 200 --progress 50" + Files()), 0) << err;
-  EXPECT_TRUE(SamePixels(ReadBmpFile(Path("out.bmp")), Bitmap(80, 60, StartColour)));
+  EXPECT_TRUE(SamePixels(DecodeBmpPicture(ReadPictureFile(Path("out.bmp"))), Bitmap(80, 60, StartColour)));
+}
+
+// The usage promises any picture format the saver reads: a PNG start image is the frame of a
+// style that keeps the start image.
+TEST_F(FrameTool, TakesPicturesInAnyFormatTheSaverReads) {
+  WritePngFile(Path("start.png"), Bitmap(80, 60, StartColour));
+  ASSERT_EQ(Run("--style 200 --progress 50" + Files("start.png")), 0) << err;
+  EXPECT_TRUE(SamePixels(DecodeBmpPicture(ReadPictureFile(Path("out.bmp"))), Bitmap(80, 60, StartColour)));
 }
 
 TEST_F(FrameTool, HelpPrintsTheUsage) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ToolRunner.h"
-#include "platform/graphics/BmpFile.h"
+#include "writers/BmpWriter.h"
 
 namespace tavrel::render_test {
 namespace {

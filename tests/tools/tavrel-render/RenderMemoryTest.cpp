@@ -9,7 +9,7 @@
 
 #include "support/SpawnedProgram.h"
 #include "support/ToolRunner.h"
-#include "platform/graphics/BmpFile.h"
+#include "writers/BmpWriter.h"
 
 namespace tavrel::render_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "support/ToolRunner.h"
-#include "platform/graphics/BmpFile.h"
+#include "writers/BmpWriter.h"
 #include "platform/graphics/Drawing.h"
 #include "writers/PngWriter.h"
 

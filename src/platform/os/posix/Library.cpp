@@ -31,6 +31,17 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
   });
 }
 
+// dlopen of `file` (a bare name: the dynamic loader's search); the error kept when it fails.
+LibraryHandle Load(const std::string& file) {
+  if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    lastError.clear();
+    return handle;
+  }
+  const char* why = dlerror();
+  lastError = why ? why : file + ": cannot be loaded";
+  return nullptr;
+}
+
 }  // namespace
 
 std::string SharedLibraryName(const std::string& name) {
@@ -69,14 +80,19 @@ LibraryHandle OpenLibrary(const std::string& name) {
       if (lastError.empty()) lastError = candidate + ": no such file";
       continue;
     }
-    if (void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-      lastError.clear();
-      return handle;
-    }
-    const char* why = dlerror();
-    lastError = why ? why : candidate + ": cannot be loaded";
+    if (LibraryHandle handle = explicitPath ? Load(candidate) : OpenSystemLibrary(candidate)) return handle;
   }
   return nullptr;
+}
+
+LibraryHandle OpenSystemLibrary(const std::string& name) {
+  lastError.clear();
+  const std::string file = SharedLibraryName(name);
+  if (file.find('/') != std::string::npos) {
+    lastError = name + ": a system library is named without a folder";
+    return nullptr;
+  }
+  return Load(file);
 }
 
 void* FindSymbol(LibraryHandle library, const char* symbol) {

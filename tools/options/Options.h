@@ -1,6 +1,6 @@
-// The command line of tavrel-render: options of the form "--name value", checked against what a
-// sub-command accepts, and the numbers, sizes and times they carry. Every fault is a UsageError
-// whose message is the one line the tool prints.
+// The command line of the tools (tavrel-render's sub-commands, tavrel-frame): options of the form
+// "--name value", checked against what a command accepts, and the numbers, sizes and times they
+// carry. Every fault is a UsageError whose message is the one line the tool prints.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrel::render {
+namespace tavrel::tool {
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -24,6 +24,10 @@ struct Size {
   std::int32_t Width = 0;
   std::int32_t Height = 0;
 };
+
+// True when "--help" or "-h" is among `arguments`: the command's usage is printed instead of
+// running it, whatever else is there.
+bool AsksForHelp(const std::vector<std::string>& arguments);
 
 class Options {
  public:
@@ -47,4 +51,4 @@ class Options {
   std::map<std::string, std::string> values_;
 };
 
-}  // namespace tavrel::render
+}  // namespace tavrel::tool

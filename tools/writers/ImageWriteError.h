@@ -1,4 +1,4 @@
-// The error the image writers (PngWriter.h, GifWriter.h) throw: the message names the file and
+// The error the image writers (PngWriter.h, GifWriter.h, BmpWriter.h) throw: the message names the file and
 // what went wrong with it.
 #pragma once
 

@@ -1,8 +1,8 @@
-#include "Arguments.h"
+#include "options/Options.h"
 
 #include <charconv>
 
-namespace tavrel::render {
+namespace tavrel::tool {
 namespace {
 
 bool parseWhole(const std::string& text, std::uint64_t& value) {
@@ -11,6 +11,13 @@ bool parseWhole(const std::string& text, std::uint64_t& value) {
 }
 
 }  // namespace
+
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
+}
 
 Options::Options(const std::vector<std::string>& arguments, std::initializer_list<const char*> known,
                  std::initializer_list<const char*> required) {
@@ -91,4 +98,4 @@ std::uint64_t Options::Milliseconds(const std::string& name, std::uint64_t maxSe
   return ms;
 }
 
-}  // namespace tavrel::render
+}  // namespace tavrel::tool
