@@ -63,9 +63,12 @@ class SdlScreen final : public FullscreenFormHost {
   bool gone_ = false;
 };
 
-// The monitors SDL reports, in its order (the main monitor first), as places on the desktop.
+// The monitors as places on the desktop, the main monitor first: on X11 as RandR reports them,
+// elsewhere as SDL does.
 std::vector<Rect> Monitors() {
   std::vector<Rect> monitors;
+  if (X11Monitors(monitors) && !monitors.empty()) return monitors;
+  monitors.clear();
   const int count = SDL_GetNumVideoDisplays();
   for (int i = 0; i < count; ++i) {
     SDL_Rect r;
@@ -94,6 +97,7 @@ class SdlShowBackend final : public ShowBackend {
       for (const Rect& monitor : CompareScreens({}, Monitors()).Added) OpenScreen(monitor);
       if (screens_.empty()) return false;
     }
+    if (!hosted_) X11WatchMonitors(screens_.front()->Sdl().Handle());
     errorsBefore_ = X11WindowErrors();
     show_ = &show;
     for (auto& screen : screens_) show.AddScreen(*screen);
@@ -237,7 +241,7 @@ class SdlShowBackend final : public ShowBackend {
     }
     if (event.type == SDL_QUIT) {
       show_->Close();
-    } else if (event.type == SDL_DISPLAYEVENT) {
+    } else if (event.type == SDL_DISPLAYEVENT || X11IsMonitorChange(event)) {
       FollowMonitors();
     } else if (event.type == SDL_WINDOWEVENT) {
       if (SdlScreen* screen = ScreenOfWindow(event.window.windowID)) {
