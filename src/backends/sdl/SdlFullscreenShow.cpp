@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/sdl/MediaControlSdl.h"
@@ -67,7 +68,9 @@ class SdlScreen final : public FullscreenFormHost {
 // elsewhere as SDL does.
 std::vector<Rect> Monitors() {
   std::vector<Rect> monitors;
-  if (X11Monitors(monitors) && !monitors.empty()) return monitors;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool x11 = driver != nullptr && std::string_view(driver) == "x11";
+  if (x11 && X11Monitors(monitors) && !monitors.empty()) return monitors;
   monitors.clear();
   const int count = SDL_GetNumVideoDisplays();
   for (int i = 0; i < count; ++i) {
