@@ -14,6 +14,7 @@ TShow::TShow(Application& app, ShowBackend& backend)
       cursor_([&backend](bool visible) { backend.SetCursorVisible(visible); }),
       music_(backend.MediaControls()) {
   Randomize();
+  if (Startup().HostWindow == 0) pictures_ = std::make_shared<PicturesOnShow>(MonitorChoiceOf(Settings().MultiMonitor));
   mouseTimer_ = std::make_unique<Timer>(app_);
   mouseTimer_->SetInterval(kMouseTimerInterval);
   mouseTimer_->OnTimer = [this](Timer&) { MouseTimerTimer(); };
@@ -26,16 +27,29 @@ TShow::~TShow() {
   mouseTimer_.reset();
 }
 
+std::size_t TShow::FreeMonitorNumber() const {
+  for (std::size_t number = 0;; ++number) {
+    const bool used =
+        std::any_of(screens_.begin(), screens_.end(), [number](const auto& form) { return form->Monitor() == number; });
+    if (!used) return number;
+  }
+}
+
+ScreenPlace TShow::PlaceOf(const TFullscreenForm& form) const {
+  // A monitor numbered past the count (others before it went) still gets a turn of its own.
+  return ScreenPlace{form.Monitor(), std::max(screens_.size(), form.Monitor() + 1), pictures_};
+}
+
 TFullscreenForm& TShow::AddScreen(FullscreenFormHost& host) {
-  screens_.push_back(std::make_unique<TFullscreenForm>(host, app_));
+  screens_.push_back(std::make_unique<TFullscreenForm>(host, app_, FreeMonitorNumber()));
   TFullscreenForm& form = *screens_.back();
-  if (started_ && !closed_) form.FormShow();
+  if (started_ && !closed_) form.FormShow(PlaceOf(form));
   return form;
 }
 
 void TShow::RemoveScreen(FullscreenFormHost& host) {
-  const auto found = std::find_if(screens_.begin(), screens_.end(),
-                                  [&host](const auto& form) { return &form->Host() == &host; });
+  const auto found =
+      std::find_if(screens_.begin(), screens_.end(), [&host](const auto& form) { return &form->Host() == &host; });
   if (found == screens_.end()) return;
   std::unique_ptr<TFullscreenForm> gone = std::move(*found);
   screens_.erase(found);
@@ -55,7 +69,7 @@ void TShow::Start() {
   started_ = true;
   SetSaverRunning(false, !Settings().ShowCursor);
   music_.Start();
-  for (auto& form : screens_) form->FormShow();
+  for (auto& form : screens_) form->FormShow(PlaceOf(*form));
 }
 
 void TShow::MouseTimerTimer() { mouseMoveBudget_ = kMouseMoveAllowance; }

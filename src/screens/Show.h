@@ -15,6 +15,11 @@
 //   A screen added while the show runs starts at once; a screen removed ends its slideshow, and
 //   the show goes on on the others (the last one gone ends the show: nothing is left to show on).
 //
+// Each screen is a monitor of the show's plan (show/MonitorPlan.h): the first screen added is
+// the main monitor, 0; a screen added later takes the lowest number no other screen has. The
+// drivers share one PicturesOnShow, made from the settings' MultiMonitor, so each starts at its
+// own place in the list and its own turn; a show in a host's window has one screen and no plan.
+//
 // This system has no screen-saver password of its own and no system-wide "a screen saver runs"
 // flag: VerifySaverPassword asks the backend's check (which passes where the system has none),
 // and SetSaverRunning changes only the cursor.
@@ -83,6 +88,8 @@ class TShow {
 
  private:
   ExitMode CurrentExitMode() const;
+  std::size_t FreeMonitorNumber() const;
+  ScreenPlace PlaceOf(const TFullscreenForm& form) const;
   void ShowCursor(bool show) { cursor_.ShowCursor(show); }
   void SetTopmost(bool on);
 
@@ -94,6 +101,7 @@ class TShow {
   // Declared before the screens, so it goes after them: the players are freed with the show,
   // before the application goes.
   TShowMusic music_;
+  std::shared_ptr<PicturesOnShow> pictures_;  // null in a host's window
   std::vector<std::unique_ptr<TFullscreenForm>> screens_;
   bool started_ = false;
   bool closed_ = false;

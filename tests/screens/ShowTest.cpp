@@ -303,6 +303,7 @@ class TwoScreens : public ShowTest {
     form->Start();
   }
   test::RecordingFullscreenHost second{kShowWindowHandle + 1, 200, 150};
+  test::RecordingFullscreenHost third{kShowWindowHandle + 2};
 };
 
 TEST_F(TwoScreens, EachScreenHasItsOwnStageAtItsOwnSize) {
@@ -395,6 +396,42 @@ TEST_F(TwoScreens, AScreenAddedDuringTheShowStartsAtOnce) {
   EXPECT_EQ(second.fullScreenRequests, 1);
   EXPECT_EQ(second.topmost, std::vector<bool>{true});
   EXPECT_EQ(form->Cursor().Count(), -1);
+}
+
+// The settings' MultiMonitor chooses what the monitors beside the main one show.
+TEST_F(TwoScreens, InListOrderTheMonitorsShowDifferentPicturesAndMainOnlyKeepsTheOthersBlack) {
+  const std::string nature = std::string(TAVREL_SOURCE_DIR) + "/samples/Nature/";
+  Settings().PictureList = {nature + "Aqua.jpg", nature + "Aqua.jpg", nature + "Aqua.jpg", nature + "Aqua.jpg"};
+  Settings().EffectSpeed2 = 1;
+  Settings().RandomImage = false;
+  for (const MonitorChoice choice : {MonitorChoice::OwnPictures, MonitorChoice::SamePicture, MonitorChoice::MainOnly}) {
+    SCOPED_TRACE(static_cast<int>(choice));
+    Settings().MultiMonitor = static_cast<std::int32_t>(choice);
+    // The desktop under the second window, till the show paints it.
+    for (std::int32_t y = 0; y < 150; ++y)
+      for (std::int32_t x = 0; x < 200; ++x) second.window.Surface().setPixel(x, y, 0xC0C0C0);
+    MakeShow();
+    app.Advance(5000);
+    ASSERT_NE(Slideshow(0), nullptr);
+    EXPECT_GE(Slideshow(0)->PictureIndex(), 0);
+    if (choice == MonitorChoice::MainOnly) {
+      EXPECT_EQ(Slideshow(1), nullptr);
+      for (const Point at : {Point{0, 0}, Point{100, 75}, Point{199, 149}})
+        EXPECT_EQ(second.window.Surface().pixel(at.x, at.y) & 0xFFFFFFu, 0u) << at.x << "," << at.y;
+    } else {
+      ASSERT_NE(Slideshow(1), nullptr);
+      EXPECT_GE(Slideshow(1)->PictureIndex(), 0);
+      EXPECT_EQ(Slideshow(0)->PictureIndex() == Slideshow(1)->PictureIndex(), choice == MonitorChoice::SamePicture);
+    }
+    form.reset();
+  }
+}
+
+TEST_F(TwoScreens, AScreenAddedAfterAnotherWentTakesTheFreeMonitorNumber) {
+  MakeShow();
+  form->RemoveScreen(host);
+  EXPECT_EQ(form->Screen(0).Monitor(), 1u);
+  EXPECT_EQ(form->AddScreen(third).Monitor(), 0u);
 }
 
 // ---- The run sequence --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/sdl/MediaControlSdl.h"
@@ -15,6 +16,7 @@
 #include "backends/sdl/SdlWindow.h"
 #include "backends/sdl/X11Support.h"
 #include "screens/Show.h"
+#include "screens/ShowScreens.h"
 #include "screens/ShowSequence.h"
 
 namespace tavrel {
@@ -24,8 +26,10 @@ namespace {
 class SdlScreen final : public FullscreenFormHost {
  public:
   // `hosted`: the window belongs to a screen-saver host, which sizes it, places it and owns its
-  // input and cursor; the show only draws in it.
-  SdlScreen(SDL_Window* window, bool hosted) : window_(window), hosted_(hosted) {}
+  // input and cursor; the show only draws in it. `place`: the monitor it covers. `watched`: the
+  // X11 window whose end ends the show (0 where there is none to watch).
+  SdlScreen(SDL_Window* window, bool hosted, Rect place, std::int64_t watched)
+      : window_(window), hosted_(hosted), place_(place), watched_(watched) {}
 
   Window& Surface() override { return window_; }
   std::int32_t Handle() const override { return static_cast<std::int32_t>(window_.Id()); }
@@ -46,6 +50,8 @@ class SdlScreen final : public FullscreenFormHost {
   }
 
   SdlWindow& Sdl() { return window_; }
+  const Rect& Place() const { return place_; }
+  std::int64_t Watched() const { return watched_; }
   // The window was destroyed under us: nothing may wait on it any more.
   void WindowGone() { gone_ = true; }
   bool IsGone() const { return gone_; }
@@ -53,33 +59,29 @@ class SdlScreen final : public FullscreenFormHost {
  private:
   SdlWindow window_;
   bool hosted_;
+  Rect place_;
+  std::int64_t watched_;
   bool gone_ = false;
 };
 
-// The screen the show covers: the one the pointer is on, else the first.
-SDL_Rect ShowScreenBounds() {
-  SDL_Rect bounds{0, 0, 1024, 768};
-  int x = 0, y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
-  const int screens = SDL_GetNumVideoDisplays();
-  int chosen = 0;
-  for (int i = 0; i < screens; ++i) {
+// The monitors as places on the desktop, the main monitor first: on X11 as RandR reports them,
+// elsewhere as SDL does.
+std::vector<Rect> Monitors() {
+  std::vector<Rect> monitors;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool x11 = driver != nullptr && std::string_view(driver) == "x11";
+  if (x11 && X11Monitors(monitors) && !monitors.empty()) return monitors;
+  monitors.clear();
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
     SDL_Rect r;
-    if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) chosen = i;
+    if (SDL_GetDisplayBounds(i, &r) == 0) monitors.push_back(Rect{r.x, r.y, r.x + r.w, r.y + r.h});
   }
-  SDL_GetDisplayBounds(chosen, &bounds);
-  return bounds;
+  return monitors;
 }
 
-SDL_Window* MakeShowWindow(std::int64_t hostId) {
-  if (hostId != 0) return SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(hostId)));
-  const SDL_Rect screen = ShowScreenBounds();
-  return SDL_CreateWindow(std::string(TFullscreenForm::kCaption).c_str(), screen.x, screen.y, screen.w, screen.h,
-                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
-                              SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-// The show on SDL: its windows, and the routing of SDL's events to the show.
+// The show on SDL: a window on every monitor (or the host's window), and the routing of SDL's
+// events to the show.
 class SdlShowBackend final : public ShowBackend {
  public:
   // `hostId` 0: windows of our own; otherwise the host's window the show draws in.
@@ -92,35 +94,25 @@ class SdlShowBackend final : public ShowBackend {
   MediaControlFactory MediaControls() override { return &MakeSdlMediaControl; }
 
   bool OpenScreens(TShow& show) override {
-    SDL_Window* sdlWindow = MakeShowWindow(hostId_);
-    if (!sdlWindow) {
-      std::cerr << "tavrel: the show's window cannot be made: " << SDL_GetError() << "\n";
-      return false;
+    if (hosted_) {
+      if (!OpenHostsWindow()) return false;
+    } else {
+      for (const Rect& monitor : CompareScreens({}, Monitors()).Added) OpenScreen(monitor);
+      if (screens_.empty()) return false;
     }
-    if (!WindowCanBeDrawn(sdlWindow, "the show's window")) {
-      if (!hosted_) SDL_DestroyWindow(sdlWindow);
-      return false;
-    }
-    // As in the preview: SDL's wake-ups go to the window it made last, and an event sent to a
-    // foreign window reaches its owner, not us. A hidden window of our own receives them.
-    if (hosted_) wakeWindow_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-    screens_.push_back(std::make_unique<SdlScreen>(sdlWindow, hosted_));
-    // The window whose end ends the show: the host's, or our own when something else destroys it.
-    watched_ = hosted_ ? hostId_ : X11WindowOf(sdlWindow);
-    if (hosted_) X11WatchForeignWindow(sdlWindow, hostId_);
+    if (!hosted_) X11WatchMonitors(screens_.front()->Sdl().Handle());
     errorsBefore_ = X11WindowErrors();
     show_ = &show;
-    show.AddScreen(*screens_.front());
+    for (auto& screen : screens_) show.AddScreen(*screen);
     events_.SetHandler([this](const SDL_Event& event) { Route(event); });
     return true;
   }
 
   void ShowScreens() override {
     if (hosted_) return;
-    for (auto& screen : screens_) {
-      SDL_ShowWindow(screen->Sdl().Handle());
-      SDL_RaiseWindow(screen->Sdl().Handle());
-    }
+    for (auto& screen : screens_) SDL_ShowWindow(screen->Sdl().Handle());
+    // The main monitor's window takes the keyboard.
+    SDL_RaiseWindow(screens_.front()->Sdl().Handle());
   }
 
   void ShowStarted() override {
@@ -129,7 +121,7 @@ class SdlShowBackend final : public ShowBackend {
       window.Invalidate(window.ClientRect());
       window.Update();
     }
-    if (WindowGone()) Gone();
+    CloseIfAWindowWentAway();
   }
 
   void StopRouting() override {
@@ -152,12 +144,77 @@ class SdlShowBackend final : public ShowBackend {
   }
 
  private:
-  bool WindowGone() const { return watched_ != 0 && X11WindowErrors() != errorsBefore_ && !X11WindowExists(watched_); }
+  bool OpenHostsWindow() {
+    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(hostId_)));
+    if (!window) {
+      std::cerr << "tavrel: the show's window cannot be made: " << SDL_GetError() << "\n";
+      return false;
+    }
+    if (!WindowCanBeDrawn(window, "the show's window")) return false;
+    // As in the preview: SDL's wake-ups go to the window it made last, and an event sent to a
+    // foreign window reaches its owner, not us. A hidden window of our own receives them.
+    wakeWindow_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    X11WatchForeignWindow(window, hostId_);
+    screens_.push_back(std::make_unique<SdlScreen>(window, true, Rect{}, hostId_));
+    return true;
+  }
 
-  // The watched window was destroyed by someone else: the show ends at once.
-  void Gone() {
-    screens_.front()->WindowGone();
+  // A window of our own over `monitor`; null when it cannot be made or drawn on.
+  SdlScreen* OpenScreen(const Rect& monitor) {
+    SDL_Window* window = SDL_CreateWindow(std::string(TFullscreenForm::kCaption).c_str(), monitor.Left, monitor.Top,
+                                          monitor.width(), monitor.height(),
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
+                                              SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window) {
+      std::cerr << "tavrel: the show's window cannot be made: " << SDL_GetError() << "\n";
+      return nullptr;
+    }
+    if (!WindowCanBeDrawn(window, "the show's window")) {
+      SDL_DestroyWindow(window);
+      return nullptr;
+    }
+    // Our own window too ends the show when something else destroys it.
+    screens_.push_back(std::make_unique<SdlScreen>(window, false, monitor, X11WindowOf(window)));
+    return screens_.back().get();
+  }
+
+  // The monitors changed: a new one gets a window and a stage of its own at once, one that went
+  // takes its stage and window with it, and the show goes on. New screens come first, so a
+  // monitor that only changed its size never leaves the show without a screen.
+  void FollowMonitors() {
+    if (hosted_ || !show_ || show_->Closed()) return;
+    std::vector<Rect> covered;
+    for (const auto& screen : screens_) covered.push_back(screen->Place());
+    const ScreenChanges changes = CompareScreens(covered, Monitors());
+    std::vector<SdlScreen*> gone;
+    for (const std::size_t index : changes.Gone) gone.push_back(screens_[index].get());
+    for (const Rect& monitor : changes.Added) {
+      if (SdlScreen* screen = OpenScreen(monitor)) {
+        SDL_ShowWindow(screen->Sdl().Handle());
+        show_->AddScreen(*screen);
+      }
+    }
+    for (SdlScreen* screen : gone) {
+      show_->RemoveScreen(*screen);
+      std::erase_if(screens_, [screen](const auto& each) { return each.get() == screen; });
+    }
+  }
+
+  // One of our windows, or the host's, was destroyed by someone else: the show ends at once.
+  void Gone(SdlScreen& screen) {
+    screen.WindowGone();
     show_->Close();
+  }
+
+  // X11 reports a window's end only when we ask; the errors of requests on it tell us to ask.
+  void CloseIfAWindowWentAway() {
+    if (!show_ || X11WindowErrors() == errorsBefore_) return;
+    for (auto& screen : screens_) {
+      if (screen->Watched() != 0 && !X11WindowExists(screen->Watched())) {
+        Gone(*screen);
+        return;
+      }
+    }
   }
 
   SdlScreen* ScreenOfWindow(std::uint32_t id) {
@@ -169,15 +226,17 @@ class SdlShowBackend final : public ShowBackend {
 
   void Route(const SDL_Event& event) {
     if (!show_) return;
-    if (watched_ != 0 && X11IsDestroyOf(event, watched_)) {
-      Gone();
-      return;
+    for (auto& screen : screens_) {
+      if (screen->Watched() != 0 && X11IsDestroyOf(event, screen->Watched())) {
+        Gone(*screen);
+        return;
+      }
     }
     if (const auto message = FormMessageOf(event)) {
       // A host's window takes no input from us: the host decides when the show ends.
       if (hosted_) return;
       // Keys go to the window with the keyboard, the mouse's to the window under it; an event
-      // of no window of ours is the first screen's.
+      // of no window of ours is the main monitor's.
       SdlScreen* screen = ScreenOfWindow(EventWindowId(event));
       bool handled = false;
       show_->Input(screen ? *screen : *screens_.front(), *message, handled);
@@ -185,6 +244,8 @@ class SdlShowBackend final : public ShowBackend {
     }
     if (event.type == SDL_QUIT) {
       show_->Close();
+    } else if (event.type == SDL_DISPLAYEVENT || X11IsMonitorChange(event)) {
+      FollowMonitors();
     } else if (event.type == SDL_WINDOWEVENT) {
       if (SdlScreen* screen = ScreenOfWindow(event.window.windowID)) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -194,7 +255,7 @@ class SdlShowBackend final : public ShowBackend {
         }
       }
     }
-    if (WindowGone()) Gone();
+    CloseIfAWindowWentAway();
   }
 
   static std::uint32_t EventWindowId(const SDL_Event& event) {
@@ -221,7 +282,6 @@ class SdlShowBackend final : public ShowBackend {
   std::vector<std::unique_ptr<SdlScreen>> screens_;
   SDL_Window* wakeWindow_ = nullptr;
   TShow* show_ = nullptr;
-  std::int64_t watched_ = 0;
   std::uint64_t errorsBefore_ = 0;
 };
 

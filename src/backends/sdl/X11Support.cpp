@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <atomic>
 #include <cstdio>
@@ -137,6 +138,55 @@ bool X11WatchForeignWindow(SDL_Window* sdlWindow, std::int64_t window) {
   XFlush(display);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return true;
+}
+
+bool X11Monitors(std::vector<Rect>& monitors) {
+  DisplayPtr display = OpenDisplay();
+  if (!display) return false;
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(display.get(), &eventBase, &errorBase) || !XRRQueryVersion(display.get(), &major, &minor) ||
+      (major < 1 || (major == 1 && minor < 5)))
+    return false;
+  int count = 0;
+  XRRMonitorInfo* found = XRRGetMonitors(display.get(), DefaultRootWindow(display.get()), True, &count);
+  if (!found) return false;
+  monitors.clear();
+  for (int i = 0; i < count; ++i) {
+    const XRRMonitorInfo& m = found[i];
+    const Rect place{m.x, m.y, m.x + m.width, m.y + m.height};
+    if (m.primary)
+      monitors.insert(monitors.begin(), place);
+    else
+      monitors.push_back(place);
+  }
+  XRRFreeMonitors(found);
+  return true;
+}
+
+namespace {
+int randrEventBase = -1;
+}  // namespace
+
+bool X11WatchMonitors(SDL_Window* sdlWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  int errorBase = 0;
+  if (!XRRQueryExtension(display, &randrEventBase, &errorBase)) return false;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  // SDL's own selection (output changes) is kept: a client has one RandR mask per window.
+  XRRSelectInput(display, DefaultRootWindow(display),
+                 RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  XFlush(display);
+  return true;
+}
+
+bool X11IsMonitorChange(const SDL_Event& event) {
+  if (randrEventBase < 0) return false;
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const int type = event.syswm.msg->msg.x11.event.type;
+  return type == randrEventBase + RRScreenChangeNotify || type == randrEventBase + RRNotify;
 }
 
 bool X11IsDestroyOf(const SDL_Event& event, std::int64_t window) {

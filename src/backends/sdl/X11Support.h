@@ -11,6 +11,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
 
 namespace tavrel {
 
@@ -44,5 +47,15 @@ std::int64_t X11WindowOf(SDL_Window* sdlWindow);
 bool X11WatchForeignWindow(SDL_Window* sdlWindow, std::int64_t window);
 // Whether `event` (an SDL_SYSWMEVENT) says that `window` was destroyed.
 bool X11IsDestroyOf(const SDL_Event& event, std::int64_t window);
+
+// The monitors RandR reports lit on the screen of $DISPLAY, the primary first, as places on the
+// desktop; false without an X display or RandR 1.5. SDL 2.26 follows only outputs that are
+// plugged or unplugged; an output switched off or on (a monitor taken off the desktop) it never
+// reports, so the show asks the server itself.
+bool X11Monitors(std::vector<Rect>& monitors);
+// Asks SDL's own X connection (that of `sdlWindow`) for RandR's notices of changed monitors, so
+// they arrive as SDL_SYSWMEVENTs (X11IsMonitorChange); false where that is not X11.
+bool X11WatchMonitors(SDL_Window* sdlWindow);
+bool X11IsMonitorChange(const SDL_Event& event);
 
 }  // namespace tavrel

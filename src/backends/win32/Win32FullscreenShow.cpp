@@ -11,6 +11,7 @@
 #include "backends/win32/Win32Input.h"
 #include "backends/win32/Win32Window.h"
 #include "screens/Show.h"
+#include "screens/ShowScreens.h"
 #include "screens/ShowSequence.h"
 
 namespace tavrel {
@@ -22,7 +23,8 @@ std::int32_t HandleOf(HWND window) { return static_cast<std::int32_t>(reinterpre
 // One window of the show: a top-most popup over its monitor.
 class Win32Screen final : public FullscreenFormHost {
  public:
-  Win32Screen(std::unique_ptr<Win32Window> window, RECT screen) : window_(std::move(window)), screen_(screen) {}
+  Win32Screen(std::unique_ptr<Win32Window> window, const Rect& place)
+      : window_(std::move(window)), place_(place), screen_{place.Left, place.Top, place.Right, place.Bottom} {}
 
   Window& Surface() override { return *window_; }
   std::int32_t Handle() const override { return HandleOf(window_->Handle()); }
@@ -40,21 +42,40 @@ class Win32Screen final : public FullscreenFormHost {
   }
 
   Win32Window& Win32() { return *window_; }
+  const Rect& Place() const { return place_; }
 
  private:
   std::unique_ptr<Win32Window> window_;
+  Rect place_;
   RECT screen_;
 };
 
-// The screen the show covers: the monitor the cursor is on.
-RECT ShowScreenBounds() {
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY), &monitor)) return monitor.rcMonitor;
-  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(monitor, &info)) {
+    auto& monitors = *reinterpret_cast<std::vector<Rect>*>(list);
+    const Rect place{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
+    // The main monitor first: it takes the keyboard, and its show starts first.
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+      monitors.insert(monitors.begin(), place);
+    else
+      monitors.push_back(place);
+  }
+  return TRUE;
 }
+
+// Every monitor of the virtual screen, the main one first.
+std::vector<Rect> Monitors() {
+  std::vector<Rect> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  if (monitors.empty()) monitors.push_back(Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  return monitors;
+}
+
+// Posted to the hidden owner when the monitors changed, so that windows are made and destroyed
+// outside the window procedure that heard of it.
+constexpr UINT kFollowMonitors = WM_APP + 1;
 
 // The screen-saver password check of the systems that left it to the saver: when the user's
 // desktop settings ask for a password, the system folder's PASSWORD.CPL checks it. Every failure
@@ -109,17 +130,17 @@ class Win32ShowBackend final : public ShowBackend {
     // show.
     owner_ = Win32Window::Create(0, WS_POPUP, L"", RECT{0, 0, 0, 0}, nullptr);
     if (!owner_) return false;
-    const RECT screen = ShowScreenBounds();
-    auto window =
-        Win32Window::Create(WS_EX_TOPMOST, WS_POPUP,
-                            std::wstring(TFullscreenForm::kCaption.begin(), TFullscreenForm::kCaption.end()).c_str(),
-                            screen, owner_->Handle());
-    if (!window) return false;
-    screens_.push_back(std::make_unique<Win32Screen>(std::move(window), screen));
-    for (auto& each : screens_) Route(*each);
+    for (const Rect& monitor : CompareScreens({}, Monitors()).Added) OpenScreen(monitor);
+    if (screens_.empty()) return false;
     // The hidden owner takes the same: a program that closes every window of the process (as
-    // the system's task kill does) must not end the show through it.
+    // the system's task kill does) must not end the show through it. It also hears of monitors
+    // that come and go, and follows them outside the procedure that heard of it.
     owner_->OnMessage = [this](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+      if (message == kFollowMonitors) {
+        result = 0;
+        FollowMonitors();
+        return true;
+      }
       return OnMessage(*screens_.front(), message, wParam, result);
     };
     // Every input message of the thread reaches the show's filter before it is dispatched, as
@@ -139,6 +160,7 @@ class Win32ShowBackend final : public ShowBackend {
   void ShowScreens() override {
     SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, TRUE, nullptr, 0);
     for (auto& each : screens_) ShowWindow(each->Win32().Handle(), SW_SHOW);
+    // The main monitor's window takes the keyboard.
     HWND first = screens_.front()->Win32().Handle();
     SetForegroundWindow(first);
     SetFocus(first);
@@ -161,6 +183,43 @@ class Win32ShowBackend final : public ShowBackend {
   }
 
  private:
+  // A window of the show over `monitor`, routed to the show; null when it cannot be made.
+  Win32Screen* OpenScreen(const Rect& monitor) {
+    auto window =
+        Win32Window::Create(WS_EX_TOPMOST, WS_POPUP,
+                            std::wstring(TFullscreenForm::kCaption.begin(), TFullscreenForm::kCaption.end()).c_str(),
+                            RECT{monitor.Left, monitor.Top, monitor.Right, monitor.Bottom}, owner_->Handle());
+    if (!window) return nullptr;
+    screens_.push_back(std::make_unique<Win32Screen>(std::move(window), monitor));
+    Route(*screens_.back());
+    return screens_.back().get();
+  }
+
+  // The monitors changed: a new one gets a window and a stage of its own at once, one that went
+  // takes its stage and window with it, and the show goes on. New screens come first, so a
+  // monitor that only changed its size never leaves the show without a screen.
+  void FollowMonitors() {
+    if (!show_ || show_->Closed()) return;
+    std::vector<Rect> covered;
+    for (const auto& each : screens_) covered.push_back(each->Place());
+    const ScreenChanges changes = CompareScreens(covered, Monitors());
+    std::vector<Win32Screen*> gone;
+    for (const std::size_t index : changes.Gone) gone.push_back(screens_[index].get());
+    for (const Rect& monitor : changes.Added) {
+      if (Win32Screen* screen = OpenScreen(monitor)) {
+        ShowWindow(screen->Win32().Handle(), SW_SHOWNOACTIVATE);
+        show_->AddScreen(*screen);
+      }
+    }
+    for (Win32Screen* screen : gone) {
+      show_->RemoveScreen(*screen);
+      // Destroyed by us: its end is no reason to end the show.
+      screen->Win32().OnDestroyed = {};
+      screen->Win32().OnMessage = {};
+      std::erase_if(screens_, [screen](const auto& each) { return each.get() == screen; });
+    }
+  }
+
   void Route(Win32Screen& screen) {
     screen.Win32().OnMessage = [this, &screen](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
       return OnMessage(screen, message, wParam, result);
@@ -181,6 +240,10 @@ class Win32ShowBackend final : public ShowBackend {
     result = 0;
     if (!show_) return false;
     switch (message) {
+      case WM_DISPLAYCHANGE:
+        // A monitor came, went, or changed its size or place.
+        PostMessageW(owner_->Handle(), kFollowMonitors, 0, 0);
+        return false;
       case WM_SYSCOMMAND:
       case WM_CLOSE: {
         // A close request (the system menu's close, Alt+F4, a window manager's close, another
