@@ -9,7 +9,7 @@
 
 #include "backends/headless/HeadlessWindow.h"
 #include "backends/headless/VirtualApplication.h"
-#include "platform/graphics/BmpFile.h"
+#include "writers/BmpWriter.h"
 #include "show/MonitorPlan.h"
 #include "show/RunTavrelscreen.h"
 #include "support/PictureTestSupport.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics/BmpFile.h"
+#include "writers/BmpWriter.h"
 #include "settings/SaverSetting.h"
 #include "show/RunTavrelscreen.h"
 #include "support/PictureTestSupport.h"
