@@ -76,6 +76,11 @@ std::vector<Rect> Monitors() {
 // Posted to the hidden owner when the monitors changed, so that windows are made and destroyed
 // outside the window procedure that heard of it.
 constexpr UINT kFollowMonitors = WM_APP + 1;
+// The hidden owner's timer that looks at the monitors once a second: Wine (8) changes the list
+// of monitors without sending WM_DISPLAYCHANGE, so a monitor switched off or on would otherwise
+// be missed there. Looking costs one EnumDisplayMonitors and a comparison.
+constexpr UINT_PTR kMonitorCheckTimer = 1;
+constexpr UINT kMonitorCheckMs = 1000;
 
 // The screen-saver password check of the systems that left it to the saver: when the user's
 // desktop settings ask for a password, the system folder's PASSWORD.CPL checks it. Every failure
@@ -136,7 +141,7 @@ class Win32ShowBackend final : public ShowBackend {
     // the system's task kill does) must not end the show through it. It also hears of monitors
     // that come and go, and follows them outside the procedure that heard of it.
     owner_->OnMessage = [this](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-      if (message == kFollowMonitors) {
+      if (message == kFollowMonitors || (message == WM_TIMER && wParam == kMonitorCheckTimer)) {
         result = 0;
         FollowMonitors();
         return true;
@@ -159,6 +164,7 @@ class Win32ShowBackend final : public ShowBackend {
 
   void ShowScreens() override {
     SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, TRUE, nullptr, 0);
+    SetTimer(owner_->Handle(), kMonitorCheckTimer, kMonitorCheckMs, nullptr);
     for (auto& each : screens_) ShowWindow(each->Win32().Handle(), SW_SHOW);
     // The main monitor's window takes the keyboard.
     HWND first = screens_.front()->Win32().Handle();
@@ -168,6 +174,7 @@ class Win32ShowBackend final : public ShowBackend {
 
   void StopRouting() override {
     SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, FALSE, nullptr, 0);
+    if (owner_) KillTimer(owner_->Handle(), kMonitorCheckTimer);
     events_.SetFilter({});
     for (auto& each : screens_) {
       each->Win32().OnMessage = {};
