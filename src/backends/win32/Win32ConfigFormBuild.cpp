@@ -15,6 +15,7 @@
 #include "backends/win32/Win32ConfigFormView.h"
 #include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32DialogText.h"
+#include "platform/system/Library.h"
 #include "screens/ImageConfigForm.h"
 #include "screens/ImageConfigFormColours.h"
 
@@ -51,9 +52,10 @@ void StackInOrder(const std::vector<HWND>& windows) {
   }
 }
 
-// The read-me box's class: the rich-edit control when the system's library loads.
+// The read-me box's class: the rich-edit control when the system folder's library loads (never
+// a copy beside the saver).
 const wchar_t* ReadmeClass() {
-  static const bool richEdit = LoadLibraryW(L"Msftedit.dll") != nullptr;
+  static const bool richEdit = OpenSystemLibrary("Msftedit.dll") != nullptr;
   return richEdit ? kRichEditClass : L"EDIT";
 }
 

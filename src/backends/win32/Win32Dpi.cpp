@@ -2,39 +2,29 @@
 
 #include <string>
 
+#include "platform/system/Library.h"
 #include "platform/system/MulDiv.h"
 
 namespace tavrel {
 
 namespace {
 
-// A library of the system folder, whatever folder the program was started in (a screen saver's
-// current folder is not ours to trust). Null when the system has no such library.
-HMODULE SystemLibrary(const wchar_t* name) {
-  wchar_t folder[MAX_PATH] = {};
-  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  std::wstring path(folder, length);
-  if (path.back() != L'\\') path += L'\\';
-  path += name;
-  return LoadLibraryW(path.c_str());
-}
-
 // A function of a library the process has, looked up once; null where the system lacks it.
 template <typename Function>
-Function SystemFunction(HMODULE library, const char* name) {
+Function SystemFunction(LibraryHandle library, const char* name) {
   if (!library) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+  return reinterpret_cast<Function>(FindSymbol(library, name));
 }
 
-HMODULE User32() {
-  static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+LibraryHandle User32() {
+  static const LibraryHandle user32 = reinterpret_cast<LibraryHandle>(GetModuleHandleW(L"user32.dll"));
   return user32;
 }
 
-// The library stays loaded for the life of the process.
-HMODULE ShellScaling() {
-  static const HMODULE shcore = SystemLibrary(L"shcore.dll");
+// The system folder's copy only (a screen saver's current folder is not ours to trust); the
+// library stays loaded for the life of the process.
+LibraryHandle ShellScaling() {
+  static const LibraryHandle shcore = OpenSystemLibrary("shcore.dll");
   return shcore;
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "backends/win32/Win32EventSource.h"
 #include "backends/win32/Win32Input.h"
 #include "backends/win32/Win32Window.h"
+#include "platform/system/Library.h"
 #include "screens/Show.h"
 #include "screens/ShowScreens.h"
 #include "screens/ShowSequence.h"
@@ -97,23 +99,22 @@ bool CheckSystemSaverPassword(std::int32_t window) {
   RegCloseKey(desktop);
   if (read != ERROR_SUCCESS) return true;
   long value = 0;
-  if (type == REG_DWORD)
-    value = static_cast<long>(*reinterpret_cast<DWORD*>(text));
-  else if (type == REG_SZ)
+  if (type == REG_DWORD) {
+    DWORD number = 0;
+    std::memcpy(&number, text, sizeof number);
+    value = static_cast<long>(number);
+  } else if (type == REG_SZ) {
     value = wcstol(text, nullptr, 10);
+  }
   if (value == 0) return true;
-  wchar_t folder[MAX_PATH] = {};
-  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return true;
-  std::wstring path(folder, length);
-  if (path.back() != L'\\') path += L'\\';
-  path += L"PASSWORD.CPL";
-  HMODULE library = LoadLibraryW(path.c_str());
+  // Only the system folder's copy: a PASSWORD.CPL beside the saver, or anywhere else on the
+  // search path, is never the one asked.
+  const LibraryHandle library = OpenSystemLibrary("PASSWORD.CPL");
   if (!library) return true;
   using Verify = BOOL(WINAPI*)(HWND);
-  auto verify = reinterpret_cast<Verify>(reinterpret_cast<void*>(GetProcAddress(library, "VerifyScreenSavePwd")));
+  auto verify = reinterpret_cast<Verify>(FindSymbol(library, "VerifyScreenSavePwd"));
   const bool passed = verify ? verify(WindowOf(window)) != FALSE : true;
-  FreeLibrary(library);
+  CloseLibrary(library);
   return passed;
 }
 
@@ -197,6 +198,9 @@ class Win32ShowBackend final : public ShowBackend {
                             std::wstring(TFullscreenForm::kCaption.begin(), TFullscreenForm::kCaption.end()).c_str(),
                             RECT{monitor.Left, monitor.Top, monitor.Right, monitor.Bottom}, owner_->Handle());
     if (!window) return nullptr;
+    // A change of the monitor's scale keeps its pixels: the window covers the monitor again
+    // instead of taking the system's rectangle, which grows it by the change of scale.
+    window->CoversMonitor = true;
     screens_.push_back(std::make_unique<Win32Screen>(std::move(window), monitor));
     Route(*screens_.back());
     return screens_.back().get();
