@@ -1,6 +1,7 @@
 #include "writers/BmpWriter.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace tavrel {
@@ -61,7 +62,11 @@ void WriteBmpFile(const std::string& path, const Bitmap& bitmap) {
       throw ImageWriteError(path + ": cannot write the file");
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  // std::filesystem::rename replaces a file already there on every system; the C library's
+  // rename refuses to on Windows, so a picture could be written only once there.
+  std::error_code renamed;
+  std::filesystem::rename(temporary, path, renamed);
+  if (renamed) {
     std::remove(temporary.c_str());
     throw ImageWriteError(path + ": cannot write the file");
   }
