@@ -43,6 +43,7 @@
 #include "show/MonitorPlan.h"
 #include "show/RunTavrelscreen.h"
 #include "startup/Startup.h"
+#include "SyntheticPhoto.h"
 
 namespace {
 
@@ -58,42 +59,6 @@ int TransitionsPerMonitor() {
   return std::max(n, 2);
 }
 
-// A photograph-like JPEG: gradients with fine grain and a pattern of its own per `seed`.
-void MakePhoto(const std::string& path, int seed) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) throw std::runtime_error("cannot write " + path);
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, out);
-  cinfo.image_width = kPhotoWidth;
-  cinfo.image_height = kPhotoHeight;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<unsigned char> row(kPhotoWidth * 3);
-  std::uint32_t noise = 2463534242u + static_cast<std::uint32_t>(seed);
-  for (int y = 0; y < kPhotoHeight; ++y) {
-    for (int x = 0; x < kPhotoWidth; ++x) {
-      noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-      const int grain = int(noise & 15) - 8;
-      row[3 * x] = static_cast<unsigned char>(
-          std::clamp((x + seed * 900) % kPhotoWidth * 200 / kPhotoWidth + 30 + grain, 0, 255));
-      row[3 * x + 1] = static_cast<unsigned char>(std::clamp(y * 200 / kPhotoHeight + 20 * seed + grain, 0, 255));
-      row[3 * x + 2] =
-          static_cast<unsigned char>(std::clamp(((x / (30 + 10 * seed) + y / 40) % 2) * 60 + 90 + grain, 0, 255));
-    }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&cinfo, &r, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::fclose(out);
-}
-
 // A saver named "saver" in a folder of its own: its settings file and three pictures.
 struct Saver {
   fs::path folder = fs::temp_directory_path() / ("tavrel-bench-monitors-" + std::to_string(::getpid()));
@@ -102,7 +67,7 @@ struct Saver {
     std::string list;
     for (int i = 0; i < 3; ++i) {
       const std::string name = "photo" + std::to_string(i) + ".jpg";
-      MakePhoto((folder / name).string(), i);
+      WriteSyntheticPhoto((folder / name).string(), kPhotoWidth, kPhotoHeight, i);
       list += (folder / name).string() + "=1\r\n";
     }
     std::ofstream((folder / "saver.002").string(), std::ios::binary)

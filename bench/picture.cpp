@@ -27,6 +27,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "stage/PicturePreparation.h"
+#include "SyntheticPhoto.h"
 
 namespace {
 
@@ -38,36 +39,7 @@ std::string TemporaryPhotoPath() {
 }
 
 std::string MakePhoto(const std::string& path) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) throw std::runtime_error("cannot write " + path);
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, out);
-  cinfo.image_width = PhotoWidth;
-  cinfo.image_height = PhotoHeight;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<unsigned char> row(PhotoWidth * 3);
-  std::uint32_t noise = 2463534242u;
-  for (int y = 0; y < PhotoHeight; ++y) {
-    for (int x = 0; x < PhotoWidth; ++x) {
-      noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-      const int grain = int(noise & 15) - 8;
-      row[3 * x] = static_cast<unsigned char>(std::clamp(x * 200 / PhotoWidth + 30 + grain, 0, 255));
-      row[3 * x + 1] = static_cast<unsigned char>(std::clamp(y * 200 / PhotoHeight + 20 + grain, 0, 255));
-      row[3 * x + 2] = static_cast<unsigned char>(std::clamp(((x / 40 + y / 40) % 2) * 60 + 90 + grain, 0, 255));
-    }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&cinfo, &r, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::fclose(out);
+  WriteSyntheticPhoto(path, PhotoWidth, PhotoHeight);
   return path;
 }
 
