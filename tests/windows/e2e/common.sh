@@ -88,7 +88,14 @@ windows_cleanup() {
     wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
     wineserver -w 2>/dev/null || true
   fi
-  [[ -n ${TAVREL_WINE_PREFIX:-} ]] || wineserver -k 2>/dev/null || true
+  if [[ -z ${TAVREL_WINE_PREFIX:-} ]]; then
+    wineserver -k 2>/dev/null || true
+  elif [[ -n ${SAVER_MONITORS:-} ]]; then
+    # The shared prefix's server took this test's display and its monitors: it ends with the test,
+    # or the next test's programs would still be shown these monitors on a display of one.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+  fi
   cleanup "$status"
 }
 
