@@ -23,6 +23,16 @@ if(TAVREL_DESKTOP)
   find_package(X11 REQUIRED)
   # The show's own shared-memory buffers on Wayland (backends/sdl/SdlWindowWayland.h).
   pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+  # The full-screen show as a Wayland client of its own (backends/sdl/Wayland*.h): the pointer's
+  # image from the cursor theme, the keyboard's keymap, and the xdg-shell protocol's client code,
+  # made at build time from the protocol's description.
+  pkg_check_modules(WAYLAND_CURSOR REQUIRED IMPORTED_TARGET wayland-cursor)
+  pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+  pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+  find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
+  if(NOT WAYLAND_PROTOCOLS_DIR OR NOT EXISTS "${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml")
+    message(FATAL_ERROR "wayland-protocols' xdg-shell.xml not found (scripts/install-deps installs it)")
+  endif()
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 endif()
 if(TAVREL_TESTS)

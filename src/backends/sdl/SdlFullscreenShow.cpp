@@ -14,6 +14,7 @@
 #include "backends/sdl/SdlInput.h"
 #include "backends/sdl/SdlVideo.h"
 #include "backends/sdl/SdlWindow.h"
+#include "backends/sdl/WaylandShow.h"
 #include "backends/sdl/X11Support.h"
 #include "screens/Show.h"
 #include "screens/ShowScreens.h"
@@ -293,6 +294,13 @@ bool RunFullscreenShowSdl(std::int32_t hostWindow) {
   if (hosted && !X11WindowExists(hostId)) {
     std::cerr << "tavrel: the show's host window " << hostId << " does not exist on this display\n";
     return false;
+  }
+  // On a Wayland session the show's own windows are a Wayland client of ours (WaylandShow.h):
+  // SDL's Wayland windows each load an OpenGL driver that nothing draws with, which alone would
+  // cost more memory than the whole show on X11. A compositor we cannot use that way still gets
+  // SDL's windows. Hosts' windows are X11 windows: SDL's X11 show takes them.
+  if (!hosted && SdlWouldChooseWayland()) {
+    if (const auto opened = RunFullscreenShowWayland()) return *opened;
   }
   auto video = SdlVideo::Open({.forceX11 = hosted});
   if (!video) return false;

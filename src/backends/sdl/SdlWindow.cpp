@@ -107,13 +107,14 @@ void SdlWindow::Present(const Bitmap& pixels, Point at, std::optional<Colour> le
   const Rect surfaceRect{0, 0, surface->w, surface->h};
   for (const Rect& clip : painting_) {
     const Rect area = clip.intersected(placed).intersected(surfaceRect);
-    if (!area.isEmpty()) CopyInto(surface, pixels, at, area, leaveOut);
+    if (area.isEmpty()) continue;
+    pixelsPresented_ += std::uint64_t(area.width()) * std::uint64_t(area.height());
+    CopyBitmapInto(surface, pixels, at, area, leaveOut);
   }
 }
 
-void SdlWindow::CopyInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area,
-                         std::optional<Colour> leaveOut) {
-  pixelsPresented_ += std::uint64_t(area.width()) * std::uint64_t(area.height());
+void CopyBitmapInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area,
+                    std::optional<Colour> leaveOut) {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   auto* base = static_cast<std::uint8_t*>(surface->pixels);
   const int bpp = surface->format->BytesPerPixel;

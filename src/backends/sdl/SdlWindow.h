@@ -33,6 +33,12 @@ namespace tavrel {
 // the surface of a window our own buffers serve: SDL would put its renderer on it.
 bool WindowCanBeDrawn(SDL_Window* window, const char* what);
 
+// Copies `area` (in the surface's pixels, inside both) of `pixels` placed at `at` into `surface`,
+// converting to the surface's format; with `leaveOut`, pixels of that colour keep what the surface
+// had. Shared by every window that paints in an SDL surface.
+void CopyBitmapInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area,
+                    std::optional<Colour> leaveOut);
+
 class SdlWindow final : public Window {
  public:
   // Takes ownership of `window` (destroyed with this object).
@@ -65,7 +71,6 @@ class SdlWindow final : public Window {
 
  private:
   SDL_Surface* Surface();
-  void CopyInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area, std::optional<Colour> leaveOut);
   void RepaintAll();
 
   SDL_Window* window_;

@@ -11,24 +11,6 @@
 #include <string_view>
 
 namespace tavrel {
-namespace {
-
-// Buffers at most: two alternate; more only while the compositor holds them all.
-constexpr std::size_t kMaxBuffers = 4;
-
-// A shared-memory file of `bytes` bytes for the compositor; -1 when there is none.
-int SharedMemory(std::size_t bytes) {
-  const int fd = memfd_create("tavrel-frame", MFD_CLOEXEC);
-  if (fd < 0) return -1;
-  if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-}  // namespace
-
 struct WaylandPresenter::Globals {
   struct Output {
     wl_output* handle = nullptr;
@@ -165,13 +147,15 @@ bool WaylandPresenter::Connect(SDL_Window* window, wl_display* display, wl_surfa
   wl_region* none = wl_compositor_create_region(globals_->compositor);
   wl_surface_set_input_region(surface_, none);
   wl_region_destroy(none);
+  buffers_ = std::make_unique<WaylandSurfaceBuffers>(display_, globals_->queue, globals_->compositor,
+                                                     globals_->compositorVersion, globals_->shm, surface_);
   ChooseScale();
   wl_display_flush(display_);
   return true;
 }
 
 WaylandPresenter::~WaylandPresenter() {
-  DropBuffers();
+  buffers_.reset();
   if (black_) wl_buffer_destroy(black_);
   if (subsurface_) wl_subsurface_destroy(subsurface_);
   if (surface_) wl_surface_destroy(surface_);
@@ -187,11 +171,6 @@ void WaylandPresenter::OnEnter(void* data, wl_surface*, wl_output* output) {
 
 void WaylandPresenter::OnLeave(void* data, wl_surface*, wl_output* output) {
   std::erase(static_cast<WaylandPresenter*>(data)->entered_, output);
-}
-
-void WaylandPresenter::OnRelease(void* data, wl_buffer*) {
-  auto* b = static_cast<Buffer*>(data);
-  b->owner->ring_.Released(b->slot);
 }
 
 int WaylandPresenter::ScaleFromOutputs() const {
@@ -217,14 +196,7 @@ int WaylandPresenter::ScaleFromOutputs() const {
   return std::max(scale, 1);
 }
 
-void WaylandPresenter::ChooseScale() {
-  const int scale = ScaleFromOutputs();
-  if (scale == scale_ && scaleSent_) return;
-  scale_ = scale;
-  scaleSent_ = true;
-  // Takes effect with the next buffer, which is made at the new size.
-  wl_surface_set_buffer_scale(surface_, scale_);
-}
+void WaylandPresenter::ChooseScale() { scale_ = ScaleFromOutputs(); }
 
 WaylandPresenter::Extent WaylandPresenter::PixelSize() const {
   int w = 0, h = 0;
@@ -238,91 +210,11 @@ bool WaylandPresenter::TakeNews() {
   Dispatch();
   const int before = scale_;
   ChooseScale();
-  if (PixelSize() != size_) Resized();
+  Resized();
   return scale_ != before;
 }
 
-void WaylandPresenter::Resized() {
-  DropBuffers();
-  size_ = PixelSize();
-  needsWhole_ = true;
-  if (surface_) {
-    // Opaque: the compositor need not draw what lies below.
-    wl_region* all = wl_compositor_create_region(globals_->compositor);
-    wl_region_add(all, 0, 0, size_.width / scale_, size_.height / scale_);
-    wl_surface_set_opaque_region(surface_, all);
-    wl_region_destroy(all);
-  }
-}
-
-void WaylandPresenter::DropBuffers() {
-  for (auto& b : buffers_) {
-    if (b->surface) SDL_FreeSurface(b->surface);
-    if (b->handle) wl_buffer_destroy(b->handle);
-    if (b->pixels) munmap(b->pixels, b->bytes);
-  }
-  buffers_.clear();
-  ring_.Clear();
-  painting_ = nullptr;
-}
-
-WaylandPresenter::Buffer* WaylandPresenter::MakeBuffer() {
-  if (size_.width <= 0 || size_.height <= 0) return nullptr;
-  const int stride = size_.width * 4;
-  auto b = std::make_unique<Buffer>();
-  b->owner = this;
-  b->bytes = std::size_t(stride) * std::size_t(size_.height);
-  const int fd = SharedMemory(b->bytes);
-  if (fd < 0) return nullptr;
-  void* pixels = mmap(nullptr, b->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (pixels == MAP_FAILED) {
-    close(fd);
-    return nullptr;
-  }
-  b->pixels = pixels;
-  wl_shm_pool* pool = wl_shm_create_pool(globals_->shm, fd, static_cast<std::int32_t>(b->bytes));
-  b->handle = wl_shm_pool_create_buffer(pool, 0, size_.width, size_.height, stride, WL_SHM_FORMAT_XRGB8888);
-  wl_shm_pool_destroy(pool);
-  close(fd);
-  static const wl_buffer_listener bufferListener = {&WaylandPresenter::OnRelease};
-  wl_buffer_add_listener(b->handle, &bufferListener, b.get());
-  // XRGB8888 is a 32-bit 0x00RRGGBB, SDL's RGB888.
-  b->surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(b->pixels, size_.width, size_.height, 32, stride, SDL_PIXELFORMAT_RGB888);
-  if (!b->surface) {
-    wl_buffer_destroy(b->handle);
-    munmap(b->pixels, b->bytes);
-    return nullptr;
-  }
-  b->slot = ring_.Add({0, 0, size_.width, size_.height});
-  buffers_.push_back(std::move(b));
-  return buffers_.back().get();
-}
-
-WaylandPresenter::Buffer* WaylandPresenter::FreeBuffer() {
-  const auto free = [this]() -> Buffer* {
-    const auto slot = ring_.Free();
-    return slot ? buffers_[*slot].get() : nullptr;
-  };
-  if (Buffer* b = free()) return b;
-  if (buffers_.size() < 2) return MakeBuffer();
-  // The compositor lets a buffer go once it has taken the next one: ask it where it stands.
-  if (wl_display_roundtrip_queue(display_, globals_->queue) < 0) return nullptr;
-  if (Buffer* b = free()) return b;
-  return buffers_.size() < kMaxBuffers ? MakeBuffer() : nullptr;
-}
-
-void WaylandPresenter::CopyRect(const Buffer& from, Buffer& to, const Rect& r) const {
-  const Rect area = r.intersected({0, 0, size_.width, size_.height});
-  if (area.isEmpty()) return;
-  const std::size_t stride = std::size_t(size_.width) * 4;
-  const std::size_t offset = std::size_t(area.Left) * 4;
-  const std::size_t bytes = std::size_t(area.width()) * 4;
-  for (std::int32_t y = area.Top; y < area.Bottom; ++y) {
-    std::memcpy(static_cast<std::uint8_t*>(to.pixels) + std::size_t(y) * stride + offset,
-                static_cast<const std::uint8_t*>(from.pixels) + std::size_t(y) * stride + offset, bytes);
-  }
-}
+void WaylandPresenter::Resized() { buffers_->Resize(PixelSize(), scale_); }
 
 bool WaylandPresenter::ShowParent() {
   int w = 0, h = 0;
@@ -336,7 +228,7 @@ bool WaylandPresenter::ShowParent() {
   }
   // Zeros are black in XRGB8888; the file is never mapped here, so it costs us no memory.
   const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
-  const int fd = SharedMemory(bytes);
+  const int fd = WaylandSharedMemory(bytes);
   if (fd < 0) return false;
   wl_shm_pool* pool = wl_shm_create_pool(globals_->shm, fd, static_cast<std::int32_t>(bytes));
   black_ = wl_shm_pool_create_buffer(pool, 0, w, h, w * 4, WL_SHM_FORMAT_XRGB8888);
@@ -347,58 +239,23 @@ bool WaylandPresenter::ShowParent() {
   wl_surface_commit(parent_);
   parentShown_ = true;
   blackSize_ = want;
-  needsWhole_ = true;
+  buffers_->RequireWholeFrame();
   return true;
 }
 
 SDL_Surface* WaylandPresenter::StartFrame() {
-  painting_ = nullptr;
   Dispatch();
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) {
     // Hiding took SDL's surface off the screen, and ours with it: all is painted again when shown.
     parentShown_ = false;
-    needsWhole_ = true;
+    buffers_->RequireWholeFrame();
     return nullptr;
   }
   if (!ShowParent()) return nullptr;
-  if (PixelSize() != size_) Resized();
-  Buffer* b = FreeBuffer();
-  if (!b) return nullptr;
-  // Brought up to date from the picture on screen; with nothing on screen yet the whole window
-  // is painted (NeedsWholeFrame).
-  const auto front = ring_.Front();
-  const std::vector<Rect> stale = ring_.TakeStale(b->slot);
-  if (front) {
-    for (const Rect& r : stale) CopyRect(*buffers_[*front], *b, r);
-  }
-  painting_ = b;
-  return b->surface;
+  Resized();
+  return buffers_->StartFrame();
 }
 
-void WaylandPresenter::FinishFrame(const std::vector<Rect>& painted) {
-  Buffer* b = painting_;
-  painting_ = nullptr;
-  if (!b) return;
-  wl_surface_attach(surface_, b->handle, 0, 0);
-  const Rect whole{0, 0, size_.width, size_.height};
-  std::vector<Rect> sent;
-  for (const Rect& r : painted) {
-    const Rect area = r.intersected(whole);
-    if (area.isEmpty()) continue;
-    sent.push_back(area);
-    if (globals_->compositorVersion >= 4) {
-      wl_surface_damage_buffer(surface_, area.Left, area.Top, area.width(), area.height());
-    } else {
-      // Surface coordinates: whole logical pixels that cover the area.
-      const int l = area.Left / scale_, t = area.Top / scale_;
-      const int r2 = (area.Right + scale_ - 1) / scale_, b2 = (area.Bottom + scale_ - 1) / scale_;
-      wl_surface_damage(surface_, l, t, r2 - l, b2 - t);
-    }
-  }
-  wl_surface_commit(surface_);
-  ring_.Shown(b->slot, sent);
-  needsWhole_ = false;
-  wl_display_flush(display_);
-}
+void WaylandPresenter::FinishFrame(const std::vector<Rect>& painted) { buffers_->FinishFrame(painted); }
 
 }  // namespace tavrel

@@ -18,10 +18,7 @@
 // (buffer scale), so the compositor shows them one to one. An output with scale 2 gets a stage of
 // its physical pixels, and a 1-pixel pattern stays 1-pixel sharp.
 //
-// Two buffers alternate (a third or fourth only while the compositor holds the others). The
-// buffer about to be painted is first brought up to date from the one on screen, by copying the
-// rectangles painted since it was last shown, so each frame writes its own rectangles and the
-// previous frame's, never the whole window.
+// The buffers and their damage are WaylandSurfaceBuffers' (WaylandBuffers.h).
 //
 // Main thread only, like SDL's own use of the Wayland connection. Our requests and events go
 // through a queue of our own, dispatched only here. The globals we bind on it (compositor,
@@ -37,7 +34,7 @@
 #include <memory>
 #include <vector>
 
-#include "backends/sdl/SdlWindowBuffers.h"
+#include "backends/sdl/WaylandBuffers.h"
 #include "platform/graphics/Geometry.h"
 
 struct wl_buffer;
@@ -50,11 +47,7 @@ namespace tavrel {
 
 class WaylandPresenter {
  public:
-  struct Extent {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Extent&, const Extent&) = default;
-  };
+  using Extent = PixelExtent;
 
   // Null when `window` is not a Wayland window, or the compositor lacks shared memory or
   // sub-surfaces (the caller then uses SDL's window surface).
@@ -74,7 +67,7 @@ class WaylandPresenter {
   void Resized();
   // Whether the next frame must paint the whole window: nothing of ours is on screen yet (a new
   // size, a new scale, a window shown again).
-  bool NeedsWholeFrame() const { return needsWhole_; }
+  bool NeedsWholeFrame() const { return buffers_->NeedsWholeFrame(); }
 
   // The buffer to paint in, up to date with the screen; null when nothing can be shown now (a
   // hidden window). Then FinishFrame with the rectangles painted, in pixels.
@@ -82,28 +75,15 @@ class WaylandPresenter {
   void FinishFrame(const std::vector<Rect>& painted);
 
  private:
-  struct Buffer {
-    wl_buffer* handle = nullptr;
-    void* pixels = nullptr;
-    std::size_t bytes = 0;
-    SDL_Surface* surface = nullptr;
-    std::size_t slot = 0;  // in ring_
-    WaylandPresenter* owner = nullptr;
-  };
   struct Globals;
 
   WaylandPresenter() = default;
   bool Connect(SDL_Window* window, wl_display* display, wl_surface* parent);
-  void DropBuffers();
-  Buffer* MakeBuffer();
-  Buffer* FreeBuffer();
   bool ShowParent();
   int ScaleFromOutputs() const;
   void ChooseScale();
   void Dispatch();
-  void CopyRect(const Buffer& from, Buffer& to, const Rect& r) const;
 
-  static void OnRelease(void* data, wl_buffer* buffer);
   static void OnEnter(void* data, wl_surface* surface, wl_output* output);
   static void OnLeave(void* data, wl_surface* surface, wl_output* output);
 
@@ -115,15 +95,10 @@ class WaylandPresenter {
   wl_subsurface* subsurface_ = nullptr;
   wl_buffer* black_ = nullptr;  // the parent's buffer
   Extent blackSize_{};
-  std::vector<wl_output*> entered_;               // the outputs our surface is on
-  std::vector<std::unique_ptr<Buffer>> buffers_;  // in the order of ring_'s slots
-  FrameBufferRing ring_;
-  Buffer* painting_ = nullptr;  // between StartFrame and FinishFrame
-  Extent size_{};               // of the buffers, in pixels
+  std::vector<wl_output*> entered_;  // the outputs our surface is on
+  std::unique_ptr<WaylandSurfaceBuffers> buffers_;
   int scale_ = 1;
-  bool scaleSent_ = false;
   bool parentShown_ = false;
-  bool needsWhole_ = true;
 };
 
 }  // namespace tavrel
