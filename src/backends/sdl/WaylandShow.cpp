@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -139,6 +140,8 @@ class WaylandShowBackend final : public ShowBackend {
   // output that only changed its place, size or scale never leaves the show without a screen.
   void FollowMonitors() {
     if (!show_ || show_->Closed()) return;
+    // A new scale of an output whose place stays shows at once.
+    for (auto& screen : screens_) screen->Wayland().Update();
     const auto monitors = display_->Monitors();
     std::vector<Rect> places;
     for (const auto& m : monitors) places.push_back(m.place);
@@ -150,6 +153,16 @@ class WaylandShowBackend final : public ShowBackend {
       covered.push_back(present ? screen->Place() : Rect{});
     }
     const ScreenChanges changes = CompareScreens(covered, places);
+    if (changes.Added.empty() && changes.Gone.empty()) return;
+    // A compositor may move the windows of an output that went onto another output, and show
+    // them there in place of the window that covered it: every window that stays asks again to
+    // be full-screen on its own output.
+    std::vector<WaylandScreen*> staying;
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+      if (std::find(changes.Gone.begin(), changes.Gone.end(), i) == changes.Gone.end()) {
+        staying.push_back(screens_[i].get());
+      }
+    }
     std::vector<WaylandScreen*> gone;
     for (const std::size_t index : changes.Gone) gone.push_back(screens_[index].get());
     for (const Rect& place : changes.Added) {
@@ -163,8 +176,7 @@ class WaylandShowBackend final : public ShowBackend {
       seat_.Forget(screen->Wayland().Surface());
       std::erase_if(screens_, [screen](const auto& each) { return each.get() == screen; });
     }
-    // A new scale of an output shows at once.
-    for (auto& screen : screens_) screen->Wayland().Update();
+    for (WaylandScreen* screen : staying) screen->Wayland().FullscreenAgain();
   }
 
   WaylandScreen* ScreenOf(wl_surface* surface) {

@@ -84,6 +84,12 @@ void WaylandWindow::Hide() {
   wl_display_flush(display_.Display());
 }
 
+void WaylandWindow::FullscreenAgain() {
+  if (hidden_) return;
+  xdg_toplevel_set_fullscreen(toplevel_, output_);
+  wl_display_flush(display_.Display());
+}
+
 void WaylandWindow::Configure(std::uint32_t serial) {
   xdg_surface_ack_configure(xdgSurface_, serial);
   configuredWidth_ = pendingWidth_;

@@ -46,6 +46,10 @@ class WaylandWindow final : public Window {
   void Show();
   // Takes the window off the screen.
   void Hide();
+  // Asks again for the window to be full-screen on its output: a compositor that moved it off
+  // (as it moves the windows of an output that went, and with them what its output shows) puts
+  // it back in front there.
+  void FullscreenAgain();
   bool Configured() const { return configured_; }
   bool Hidden() const { return hidden_; }
   wl_surface* Surface() const { return surface_; }
