@@ -16,6 +16,7 @@ constexpr auto kGraceTime = std::chrono::milliseconds(100);
 
 int signalPipe[2] = {-1, -1};
 std::atomic<bool> signalled{false};
+std::atomic<void (*)()> alsoTell{nullptr};
 
 // Only async-signal-safe calls here: the watcher thread does the rest.
 void OnSignal(int) {
@@ -31,11 +32,14 @@ void WatchForSignals() {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
+  if (auto* notice = alsoTell.load()) notice();
   std::this_thread::sleep_for(kGraceTime);
   std::_Exit(0);
 }
 
 }  // namespace
+
+void AlsoTellOfEndSignal(void (*notice)()) { alsoTell.store(notice); }
 
 void EndOnSignals() {
   static const bool installed = [] {

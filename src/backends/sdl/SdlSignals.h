@@ -13,4 +13,8 @@ namespace tavrel {
 // Installs the handling once for the process; later calls do nothing.
 void EndOnSignals();
 
+// A loop that does not run on SDL's events (the show's own Wayland client) is told of the first
+// signal here too, on the signals' own thread; null: no longer.
+void AlsoTellOfEndSignal(void (*notice)());
+
 }  // namespace tavrel

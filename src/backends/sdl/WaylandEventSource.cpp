@@ -53,6 +53,7 @@ void WaylandEventSource::Read(int timeoutMs) {
 }
 
 bool WaylandEventSource::Pump() {
+  if (endRequested_.exchange(false) && OnEndRequested) OnEndRequested();
   if (lost_) return false;
   Read(0);
   const int dispatched = wl_display_dispatch_pending(display_);

@@ -35,6 +35,12 @@ class WaylandEventSource final : public EventSource {
 
   // The connection failed; the message says why. Main thread, once.
   std::function<void(const char* why)> OnLost;
+  // From any thread: OnEndRequested runs at the next Pump, on the main thread.
+  void RequestEnd() {
+    endRequested_.store(true);
+    Wake();
+  }
+  std::function<void()> OnEndRequested;
 
  private:
   // Sends what is queued; false while the socket takes no more (then poll waits to write).
@@ -46,6 +52,7 @@ class WaylandEventSource final : public EventSource {
   wl_display* display_;
   int wakeFd_ = -1;
   bool lost_ = false;
+  std::atomic<bool> endRequested_{false};
 };
 
 }  // namespace tavrel

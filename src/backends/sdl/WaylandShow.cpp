@@ -4,6 +4,7 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -53,6 +54,12 @@ class WaylandScreen final : public FullscreenFormHost {
   std::int32_t handle_;
 };
 
+// The event source of the show that runs, for SIGTERM and SIGINT (SdlSignals.h).
+std::atomic<WaylandEventSource*> signalledSource{nullptr};
+void EndOnSignal() {
+  if (WaylandEventSource* source = signalledSource.load()) source->RequestEnd();
+}
+
 class WaylandShowBackend final : public ShowBackend {
  public:
   explicit WaylandShowBackend(std::unique_ptr<WaylandDisplay> display)
@@ -63,6 +70,7 @@ class WaylandShowBackend final : public ShowBackend {
     };
   }
   ~WaylandShowBackend() override {
+    signalledSource.store(nullptr);
     display_->OnMonitorsChanged = {};
     screens_.clear();
   }
@@ -87,6 +95,12 @@ class WaylandShowBackend final : public ShowBackend {
       std::cerr << "tavrel: " << why << "; the show ends\n";
       if (show_) show_->Close();
     };
+    // A signal ends the show as the system's own end does.
+    events_.OnEndRequested = [this] {
+      if (show_) show_->Close();
+    };
+    signalledSource.store(&events_);
+    AlsoTellOfEndSignal(&EndOnSignal);
     return true;
   }
 
@@ -100,6 +114,7 @@ class WaylandShowBackend final : public ShowBackend {
   }
 
   void StopRouting() override {
+    signalledSource.store(nullptr);
     seat_.OnInput = {};
     display_->OnMonitorsChanged = {};
     show_ = nullptr;
