@@ -1,5 +1,8 @@
 // How an SdlWindow puts its pixels on a Wayland compositor: in shared-memory buffers of its own,
 // handed over with only the painted rectangles marked as damaged, as the X11 window surface does.
+// Used by the preview in its own window, and by the full-screen show only where the show's own
+// Wayland client cannot run (WaylandShow.h): an SDL window on Wayland still loads SDL's OpenGL
+// driver, however it is drawn.
 //
 // Why not SDL's window surface: SDL 2.26 has no shared-memory surface on Wayland. Its stand-in
 // draws the surface through an OpenGL renderer (a software one where there is no GPU) and sends
