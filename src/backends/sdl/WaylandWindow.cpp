@@ -95,8 +95,10 @@ void WaylandWindow::Configure(std::uint32_t serial) {
   configuredWidth_ = pendingWidth_;
   configuredHeight_ = pendingHeight_;
   configured_ = true;
+  // A new size (or the first configure) paints the whole window; a configure that changes only
+  // the window's state (its focus) paints what is pending, if anything.
   Resize();
-  RepaintAll();
+  Update();
 }
 
 Rect WaylandWindow::ClientRect() const {
@@ -118,11 +120,6 @@ void WaylandWindow::Invalidate(const Rect& area) {
   if (inside.isEmpty()) return;
   pending_.push_back(inside);
   if (pending_.size() > kMaxPendingRects) pending_.assign(1, BoundingBox(pending_));
-}
-
-void WaylandWindow::RepaintAll() {
-  Invalidate(ClientRect());
-  Update();
 }
 
 void WaylandWindow::Update() {

@@ -62,7 +62,6 @@ class WaylandWindow final : public Window {
  private:
   void Configure(std::uint32_t serial);
   void Resize();
-  void RepaintAll();
 
   WaylandDisplay& display_;
   wl_output* output_;
