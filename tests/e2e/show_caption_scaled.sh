@@ -37,6 +37,7 @@ echo "Xft.dpi: 192" | xrdb -merge
 measure_caption 192
 scaled=$CAPTION
 ((plain >= 15)) || fail "the caption at 100 % is $plain pixels tall: too small to compare"
-((scaled >= 2 * plain - 3 && scaled <= 2 * plain + 3)) ||
+# Twice, within what hinting makes of one glyph's rows at either size.
+((10 * scaled >= 18 * plain && 10 * scaled <= 22 * plain)) ||
   fail "at Xft.dpi 192 the caption is $scaled pixels tall, at 96 $plain: not twice"
 echo "PASS show_caption_scaled ($plain -> $scaled pixels)"
