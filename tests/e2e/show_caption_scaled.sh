@@ -11,14 +11,8 @@ sed -i 's/^ForceHide=1\r$/ForceHide=0\r/; s/^Position=0\r$/Position=4\r\nFontNam
   "$SAVER/tavrel.002"
 printf '[captions]\r\nred.bmp=Hello\r\n' >>"$SAVER/tavrel.002"
 
-# The height of the caption's ink in the screen's top rows (everything there that is not the
-# picture's red); 0 while the first picture is not up yet.
-caption_height() {
-  import -window root "$WORK/screen.png" 2>/dev/null || return 1
-  convert "$WORK/screen.png" -crop 1280x200+0+0 +repage -fill red -fuzz 10% -opaque red \
-    -bordercolor red -border 1 -trim -format '%h' info: 2>/dev/null
-}
-caption_shown() { CAPTION=$(caption_height) && ((CAPTION > 1)); }
+# The caption's height: all that is not the picture's red in the top rows of the screen.
+caption_shown() { CAPTION=$(ink_height 255,0,0 200) && ((CAPTION > 1)); }
 
 # One show on the display as it is set now: the caption's height, then a key ends it.
 measure_caption() {

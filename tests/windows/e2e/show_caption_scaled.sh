@@ -4,21 +4,14 @@
 # dots per inch, twice as many pixels tall at 192 as at 96, while the picture keeps the
 # monitor's own pixels. The screens of both scales are kept as windows_caption_<dpi>.png.
 source "$(dirname "$0")/common.sh"
-ARTIFACTS=${TAVREL_E2E_ARTIFACTS:-$BIN/../e2e-artifacts}
 saver_setup
 settings_with 0 0 1 0 0
 # The first picture's caption (its file name), white, at the top of the screen.
 sed -i 's/^ForceHide=1\r$/ForceHide=0\r/; s/^Position=0\r$/Position=4\r\nFontName=DejaVu Sans\r\nFontSize=20\r\nFontColor=16777215\r/' \
   "$SAVER/Holiday.002"
 
-# The height of the caption's ink in the screen's top rows: everything there that is not the
-# picture's red (a JPEG's red, a step or two off).
-caption_height() {
-  import -window root "$WORK/screen.png" 2>/dev/null || return 1
-  convert "$WORK/screen.png" -crop 1280x200+0+0 +repage -fill red -fuzz 10% -opaque red \
-    -bordercolor red -border 1 -trim -format '%h' info: 2>/dev/null
-}
-caption_shown() { CAPTION=$(caption_height) && ((CAPTION > 1)); }
+# The caption's height: all that is not the picture's red in the top rows of the screen.
+caption_shown() { CAPTION=$(ink_height 255,0,0 200) && ((CAPTION > 1)); }
 
 # One show at the scale set now: the caption's height, then a key ends it.
 measure_caption() {
