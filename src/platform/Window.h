@@ -14,10 +14,12 @@
 // own size. Main thread only. Implementations: HeadlessWindow (tests, tools); the SDL backend.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
 
 namespace tavrel {
@@ -36,6 +38,10 @@ class Window {
   // being painted. With `leaveOut`, pixels of that colour are not drawn and the window keeps what
   // it showed there.
   virtual void Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) = 0;
+  // The dots per inch of the monitor the window is on, as the system scales what it shows there:
+  // 96 at 100 %, 192 at 200 %. Text sized in points is drawn at it, so a caption is as large to
+  // the eye on every monitor while pictures keep the monitor's own pixels.
+  virtual std::int32_t DotsPerInch() const { return ScreenDotsPerInch; }
 
   // The window asks its content to paint; set by the control that fills it.
   std::function<void()> OnPaint;

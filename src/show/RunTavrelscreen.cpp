@@ -74,7 +74,8 @@ PreparationSettings PreparationFor(const TSaverSetting& s, bool preview, std::in
   return p;
 }
 
-TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool preview) : preview_(preview), app_(app) {
+TRunTavrelscreen::TRunTavrelscreen(Window& window, Application& app, bool preview)
+    : window_(window), preview_(preview), app_(app) {
   try {
     stage_ = std::make_unique<TTavrelscreen>(&window);
     stage_->SetColor(0);
@@ -132,6 +133,7 @@ void TRunTavrelscreen::ApplySettings() {
 
   // A picture being prepared ahead goes on with the record it has; its tick compares the two.
   PreparationSettings made = PreparationFor(s, preview_, stage.Width(), stage.Height());
+  made.CaptionFont.DotsPerInch = window_.DotsPerInch();
   made.CaptionText = std::move(preparation_.CaptionText);
   made.RandomPlacement = preparation_.RandomPlacement;
   preparation_ = std::move(made);
@@ -142,9 +144,10 @@ void TRunTavrelscreen::ApplySettings() {
 
 PreparationSettings TRunTavrelscreen::Preparation() const {
   PreparationSettings now = preparation_;
-  // The stage follows its window.
+  // The stage follows its window, and the caption the scale of its monitor.
   now.Width = stage_->Width();
   now.Height = stage_->Height();
+  now.CaptionFont.DotsPerInch = window_.DotsPerInch();
   return now;
 }
 

@@ -176,6 +176,7 @@ class TRunTavrelscreen {
   // Calls OnPictureRefused for a preparation that gave no picture, unless its file was named before.
   void ReportRefused(const std::string& path, const PreparedPicture& prepared);
 
+  Window& window_;
   std::unique_ptr<TTavrelscreen> stage_;
   // The record pictures are prepared with (ApplySettings; the caption of the picture on show and
   // placement at random are set as the show goes), and what preparation carries from one picture

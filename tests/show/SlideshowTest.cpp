@@ -84,6 +84,21 @@ class SlideshowTest : public ::testing::Test {
 
   Colour CentreOnScreen() const { return window_->Surface().pixel(kW / 2, kH / 2); }
 
+  // How many rows of the screen hold a pixel that is not the picture's colour: the caption's.
+  std::int32_t InkRows(Colour picture) const {
+    const Bitmap& screen = window_->Surface();
+    std::int32_t rows = 0;
+    for (std::int32_t y = 0; y < screen.height(); ++y) {
+      for (std::int32_t x = 0; x < screen.width(); ++x) {
+        if (screen.pixel(x, y) != picture) {
+          ++rows;
+          break;
+        }
+      }
+    }
+    return rows;
+  }
+
   // What the show is at now, in one number: the screen, the generator's state, the style, the
   // progress and the picture's index.
   std::uint64_t ShowDigest() const {
@@ -289,6 +304,26 @@ TEST_F(SlideshowTest, ASplashThatCannotBeReadIsSkippedForTheFirstPicture) {
   app_->Advance(1000);
   EXPECT_EQ(driver_->PictureIndex(), 1);
   EXPECT_EQ(CentreOnScreen(), kGreen);
+}
+
+TEST_F(SlideshowTest, CaptionsAreSizedForTheMonitorTheWindowIsOn) {
+  Picture("a.bmp", kRed);
+  Picture("b.bmp", kGreen);
+  Load(kQuick, "a.bmp=1\nb.bmp=1\n", "[Caption]\nPosition=1\nFontSize=9\n[captions]\na.bmp=Hello\nb.bmp=Hello\n");
+  Run();
+  app_->Advance(150);
+  ASSERT_EQ(CentreOnScreen(), kRed);
+  EXPECT_EQ(driver_->Preparation().CaptionFont.DotsPerInch, 96);
+  const std::int32_t plain = InkRows(kRed);
+  // The window moves to a monitor at 200 %: the next picture's caption is twice as tall in
+  // pixels, the same points to the eye.
+  window_->SetDotsPerInch(192);
+  NextPicture();
+  ASSERT_EQ(CentreOnScreen(), kGreen);
+  EXPECT_EQ(driver_->Preparation().CaptionFont.DotsPerInch, 192);
+  EXPECT_EQ(driver_->Preparation().CaptionFont.Size, 9);
+  EXPECT_GT(plain, 5);
+  EXPECT_NEAR(InkRows(kGreen), 2 * plain, 3);
 }
 
 TEST_F(SlideshowTest, CaptionsComeFromTheCaptionsSectionOrTheFileName) {

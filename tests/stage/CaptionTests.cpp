@@ -207,6 +207,28 @@ TEST(CaptionText, SizeIsInPointsAt96DotsPerInch) {
   EXPECT_NEAR(MeasureText(cell, "Hello").Height, 24, 1);
 }
 
+TEST(CaptionText, SizeFollowsTheMonitorsDotsPerInch) {
+  // A monitor at 150 % or 200 % draws the same points half as large again or twice as large, in
+  // its own pixels; an unset or absurd scale reads as 100 %.
+  const TextExtent plain = MeasureText(CaptionFont(9), "Hello");
+  struct Case {
+    std::int32_t dotsPerInch;
+    double times;
+  };
+  for (const Case c : {Case{144, 1.5}, Case{192, 2.0}, Case{96, 1.0}, Case{0, 1.0}, Case{-192, 1.0}}) {
+    Font scaled = CaptionFont(9);
+    scaled.DotsPerInch = c.dotsPerInch;
+    const TextExtent extent = MeasureText(scaled, "Hello");
+    EXPECT_NEAR(extent.Height, c.times * plain.Height, 2) << c.dotsPerInch;
+    EXPECT_NEAR(extent.Width, c.times * plain.Width, 4) << c.dotsPerInch;
+  }
+  // The em of a cell height scales alike: 18 points of cell at 192 are 48 pixels.
+  Font cell = CaptionFont();
+  cell.Size = -18;
+  cell.DotsPerInch = 192;
+  EXPECT_NEAR(MeasureText(cell, "Hello").Height, 48, 1);
+}
+
 TEST(CaptionText, UnderlineAndStrikeOutDrawLinesAcrossTheText) {
   const TextExtent extent = MeasureText(CaptionFont(), "ooo");
   const auto draw = [](const Font& f) {

@@ -20,7 +20,10 @@ class HeadlessWindow : public Window {
   void Invalidate(const Rect& area) override;
   void Update() override;
   void Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) override;
+  std::int32_t DotsPerInch() const override { return dotsPerInch_; }
 
+  // The monitor's scale as the window reports it (96 dots per inch unless set).
+  void SetDotsPerInch(std::int32_t dotsPerInch) { dotsPerInch_ = dotsPerInch; }
   // Changes the client size (the surface keeps what both sizes share) and fires OnResize.
   void Resize(std::int32_t width, std::int32_t height);
 
@@ -37,6 +40,7 @@ class HeadlessWindow : public Window {
 
  private:
   Bitmap surface_;
+  std::int32_t dotsPerInch_ = ScreenDotsPerInch;
   std::vector<Rect> invalidated_;
   std::vector<Rect> pending_;
   std::vector<Rect> painting_;  // the clip while OnPaint runs

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "backends/sdl/X11Support.h"
+
 namespace tavrel {
 namespace {
 
@@ -36,7 +38,14 @@ bool WindowCanBeDrawn(SDL_Window* window, const char* what) {
   return false;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window) : window_(window), wayland_(WaylandPresenter::For(window)) {}
+SdlWindow::SdlWindow(SDL_Window* window) : window_(window), wayland_(WaylandPresenter::For(window)) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!wayland_ && driver && std::strcmp(driver, "x11") == 0) desktopDotsPerInch_ = X11DotsPerInch();
+}
+
+std::int32_t SdlWindow::DotsPerInch() const {
+  return wayland_ ? ScreenDotsPerInch * wayland_->Scale() : desktopDotsPerInch_;
+}
 
 SdlWindow::~SdlWindow() {
   wayland_.reset();  // our surface goes before the window it lies on

@@ -57,6 +57,9 @@ class SdlWindow final : public Window {
   void Invalidate(const Rect& area) override;
   void Update() override;
   void Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) override;
+  // On Wayland 96 times the output's scale; on X11 the desktop's text scale (Xft.dpi), read when
+  // the window is made.
+  std::int32_t DotsPerInch() const override;
 
   SDL_Window* Handle() const { return window_; }
   std::uint32_t Id() const { return SDL_GetWindowID(window_); }
@@ -75,6 +78,7 @@ class SdlWindow final : public Window {
 
   SDL_Window* window_;
   std::unique_ptr<WaylandPresenter> wayland_;
+  std::int32_t desktopDotsPerInch_ = ScreenDotsPerInch;
   SDL_Surface* target_ = nullptr;  // what Present draws in, during OnPaint
   std::vector<Rect> pending_;
   std::vector<Rect> painting_;

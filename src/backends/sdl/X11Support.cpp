@@ -6,9 +6,12 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include "platform/graphics/Font.h"
 
 namespace tavrel {
 namespace {
@@ -193,6 +196,31 @@ bool X11IsDestroyOf(const SDL_Event& event, std::int64_t window) {
   if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& x = event.syswm.msg->msg.x11.event;
   return x.type == DestroyNotify && x.xdestroywindow.window == static_cast<Window>(window);
+}
+
+std::int32_t DotsPerInchOfX11Resources(std::string_view resources) {
+  constexpr std::string_view kName = "Xft.dpi:";
+  while (!resources.empty()) {
+    const std::size_t end = resources.find('\n');
+    std::string_view line = resources.substr(0, end);
+    resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
+    if (!line.starts_with(kName)) continue;
+    line.remove_prefix(kName.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    // The value may be fractional ("144.5"); the whole dots are enough.
+    std::int32_t dpi = 0;
+    const bool read = std::from_chars(line.data(), line.data() + line.size(), dpi).ec == std::errc();
+    if (read && dpi >= 48 && dpi <= 960) return dpi;
+    return ScreenDotsPerInch;
+  }
+  return ScreenDotsPerInch;
+}
+
+std::int32_t X11DotsPerInch() {
+  DisplayPtr display = OpenDisplay();
+  if (!display) return ScreenDotsPerInch;
+  const char* resources = XResourceManagerString(display.get());
+  return resources ? DotsPerInchOfX11Resources(resources) : ScreenDotsPerInch;
 }
 
 }  // namespace tavrel

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -57,5 +58,13 @@ bool X11Monitors(std::vector<Rect>& monitors);
 // they arrive as SDL_SYSWMEVENTs (X11IsMonitorChange); false where that is not X11.
 bool X11WatchMonitors(SDL_Window* sdlWindow);
 bool X11IsMonitorChange(const SDL_Event& event);
+
+// The dots per inch the desktop draws text at on $DISPLAY, as its `Xft.dpi` resource says (a
+// desktop scaled to 200 % sets 192); 96 where there is no display or no such resource. X11 has
+// one such scale for all monitors.
+std::int32_t X11DotsPerInch();
+// The `Xft.dpi` of a resource database's text (XResourceManagerString): 96 when it is missing or
+// outside 48..960, which no desktop sets and a mistyped resource could.
+std::int32_t DotsPerInchOfX11Resources(std::string_view resources);
 
 }  // namespace tavrel

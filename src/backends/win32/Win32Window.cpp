@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "backends/win32/Win32Dpi.h"
 #include "backends/win32/Win32Resources.h"
 
 namespace tavrel {
@@ -139,6 +140,10 @@ Rect Win32Window::ClientRect() const {
   RECT r{};
   if (window_) GetClientRect(window_, &r);
   return {0, 0, r.right - r.left, r.bottom - r.top};
+}
+
+std::int32_t Win32Window::DotsPerInch() const {
+  return window_ ? static_cast<std::int32_t>(DpiOfWindow(window_)) : ScreenDotsPerInch;
 }
 
 void Win32Window::Invalidate(const Rect& area) {

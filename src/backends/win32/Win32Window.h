@@ -45,6 +45,8 @@ class Win32Window final : public Window {
   void Invalidate(const Rect& area) override;
   void Update() override;
   void Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) override;
+  // The dots per inch of the window's monitor, as the system tells a per-monitor aware program.
+  std::int32_t DotsPerInch() const override;
 
   HWND Handle() const { return window_; }
   // Messages of this window before the default handling: return true with `result` set to stop it.

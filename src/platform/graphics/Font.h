@@ -6,7 +6,8 @@
 // from the regular outlines (emboldened, slanted). Underline and strike-out are lines drawn with
 // the text, at the positions and thickness the face gives.
 //
-// Sizes follow the screen convention of 96 dots per inch:
+// Sizes are in points at the font's DotsPerInch: 96 on a monitor the system shows at 100 %, 144 at
+// 150 %, 192 at 200 %, so that text is as large to the eye on every monitor. At 96:
 //   Size > 0   points: the em is MulDiv(Size, 96, 72) pixels (9 points -> 12 pixels);
 //   Size < 0   the text's cell height (ascent + descent) is MulDiv(-Size, 96, 72) pixels;
 //   Size == 0  the default size, 8 points.
@@ -20,6 +21,10 @@
 
 namespace tavrel {
 
+inline constexpr std::int32_t ScreenDotsPerInch = 96;
+inline constexpr std::int32_t DefaultFontPoints = 8;
+inline constexpr std::int32_t MaxFontPixels = 2048;
+
 struct Font {
   std::string Name = "MS Sans Serif";
   std::int32_t Size = 8;
@@ -28,12 +33,15 @@ struct Font {
   bool Italic = false;
   bool Underline = false;
   bool StrikeOut = false;
+  // The monitor's dots per inch the text is drawn for; 0 or less reads as 96.
+  std::int32_t DotsPerInch = ScreenDotsPerInch;
 
   friend bool operator==(const Font&, const Font&) = default;
 };
 
-inline constexpr std::int32_t ScreenDotsPerInch = 96;
-inline constexpr std::int32_t DefaultFontPoints = 8;
-inline constexpr std::int32_t MaxFontPixels = 2048;
+// The dots per inch `font` is drawn at.
+inline std::int32_t DotsPerInchOf(const Font& font) {
+  return font.DotsPerInch > 0 ? font.DotsPerInch : ScreenDotsPerInch;
+}
 
 }  // namespace tavrel

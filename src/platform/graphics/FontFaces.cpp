@@ -17,8 +17,8 @@ namespace {
 // changing, and the old ones are not worth keeping.
 constexpr std::size_t MaxCachedFaces = 16;
 
-// Name, bold, italic, size: the font catalogue is asked once per description.
-using FaceKey = std::tuple<std::string, bool, bool, std::int32_t>;
+// Name, bold, italic, size, dots per inch: the font catalogue is asked once per description.
+using FaceKey = std::tuple<std::string, bool, bool, std::int32_t, std::int32_t>;
 
 std::int32_t ceilPixels(double fontUnits, double pixelsPerUnit) {
   return static_cast<std::int32_t>(std::ceil(fontUnits * pixelsPerUnit - 1e-6));
@@ -38,10 +38,10 @@ std::int32_t emPixels(const Font& font, FT_Face face) {
   const std::int32_t points = font.Size == 0 ? DefaultFontPoints : font.Size;
   std::int64_t em = 0;
   if (points > 0) {
-    em = MulDiv(points, ScreenDotsPerInch, 72);
+    em = MulDiv(points, DotsPerInchOf(font), 72);
   } else {
     // A cell height: the em is the part of it the face's em takes.
-    const std::int64_t cell = MulDiv(-std::max(points, -1000000), ScreenDotsPerInch, 72);
+    const std::int64_t cell = MulDiv(-std::max(points, -1000000), DotsPerInchOf(font), 72);
     const TT_OS2* os2 = windowsMetrics(face);
     const double cellUnits =
         os2 ? double(os2->usWinAscent) + os2->usWinDescent : double(face->ascender) - double(face->descender);
@@ -100,7 +100,7 @@ class FaceCache {
   }
 
   const FontFace& faceFor(const Font& font) {
-    const FaceKey key{font.Name, font.Bold, font.Italic, font.Size};
+    const FaceKey key{font.Name, font.Bold, font.Italic, font.Size, DotsPerInchOf(font)};
     if (auto found = faces_.find(key); found != faces_.end()) return *found->second;
     if (!library_ && FT_Init_FreeType(&library_) != 0) {
       library_ = nullptr;

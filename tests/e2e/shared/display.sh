@@ -30,6 +30,9 @@
 #   screen_shows_all R,G,B X Y ...   one screenshot of the root has that colour at every point
 #   screen_shows_other R,G,B X Y ... one screenshot of the root has another colour at some point
 #   pointer_pixels X Y           points that an arrow pointer drawn at X Y covers
+#   ink_height R,G,B ROWS        the height of what one screenshot of the root shows in its top ROWS
+#                                rows that is not about that colour (a caption over a picture of
+#                                that colour); 0 or 1 when there is none; the shot is $WORK/screen.png
 #   TEST_HELPERS                 the folder of the small X programs the build makes for the tests
 #                                ($BIN/../test-helpers when BIN, the build's bin folder, is set)
 #   failure_screenshot           keeps the screen as it is now in $ARTIFACTS, once a script, and
@@ -240,4 +243,10 @@ screen_shows_other() {
 
 # Three points of an arrow pointer's body just below and right of its tip at $1 $2, as a Wayland
 # compositor draws the pointer into its output (an X server's own pointer is in no screenshot).
+ink_height() {
+  import -window root "$WORK/screen.png" 2>/dev/null || return 1
+  convert "$WORK/screen.png" -crop "x$2+0+0" +repage -fill "rgb($1)" -fuzz 10% -opaque "rgb($1)" \
+    -bordercolor "rgb($1)" -border 1 -trim -format '%h' info: 2>/dev/null
+}
+
 pointer_pixels() { echo "$1 $(($2 + 5)) $(($1 + 2)) $(($2 + 8)) $(($1 + 4)) $(($2 + 10))"; }

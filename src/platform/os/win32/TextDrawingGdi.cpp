@@ -28,7 +28,7 @@ constexpr std::size_t kMaxCachedFonts = 16;
 // The character height GDI takes: negative for an em (points), positive for a cell height.
 LONG GdiHeight(const Font& font) {
   const std::int32_t points = font.Size == 0 ? DefaultFontPoints : font.Size;
-  const std::int32_t pixels = MulDiv(points > 0 ? points : -std::max(points, -1000000), ScreenDotsPerInch, 72);
+  const std::int32_t pixels = MulDiv(points > 0 ? points : -std::max(points, -1000000), DotsPerInchOf(font), 72);
   const LONG height = std::clamp<std::int32_t>(pixels, 1, MaxFontPixels);
   return points > 0 ? -height : height;
 }
@@ -62,7 +62,7 @@ class GdiText {
   // Selects the font into the DC and returns its metrics. Throws FontError when GDI makes none.
   TEXTMETRICW Select(const Font& font) {
     if (!dc_) throw FontError("GDI gives no device context for text");
-    const Key key{font.Name, font.Size, font.Bold, font.Italic, font.Underline, font.StrikeOut};
+    const Key key{font.Name, font.Size, DotsPerInchOf(font), font.Bold, font.Italic, font.Underline, font.StrikeOut};
     auto found = fonts_.find(key);
     if (found == fonts_.end()) {
       if (fonts_.size() >= kMaxCachedFonts) Forget();
@@ -88,7 +88,7 @@ class GdiText {
   }
 
  private:
-  using Key = std::tuple<std::string, std::int32_t, bool, bool, bool, bool>;
+  using Key = std::tuple<std::string, std::int32_t, std::int32_t, bool, bool, bool, bool>;
   void Forget() {
     if (dc_) SelectObject(dc_, GetStockObject(SYSTEM_FONT));
     for (auto& [key, handle] : fonts_) DeleteObject(handle);
