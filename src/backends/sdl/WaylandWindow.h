@@ -41,6 +41,8 @@ class WaylandWindow final : public Window {
   void Invalidate(const Rect& area) override;
   void Update() override;
   void Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) override;
+  // 96 times the output's scale, as SdlWindow gives on Wayland.
+  std::int32_t DotsPerInch() const override { return ScreenDotsPerInch * scale_; }
 
   // Maps the window: its first commit, which the compositor answers with a configure.
   void Show();
