@@ -1,6 +1,7 @@
 #!/bin/bash
-# The full-screen show on a Wayland session is a Wayland client of its own, not SDL's: while it
-# runs, no OpenGL driver is loaded in it (SDL's Wayland windows each load one, which costs more
+# The full-screen show on a Wayland session is a Wayland client of its own, not SDL's, also with
+# an X server beside the compositor (DISPLAY set too, as on most Wayland desktops): while it
+# runs, it has no X window and no OpenGL driver is loaded in it (SDL's Wayland windows each load one, which costs more
 # memory than the whole show on X11); SIGTERM ends it at once with status 0; and when the
 # compositor goes away under it, it ends by itself, with status 0 and the reason on standard error.
 source "$(dirname "$0")/show_support/common.sh"
@@ -12,8 +13,12 @@ settings_with 0 0 1 0 0
 
 opengl_loaded() { grep -E '/lib(LLVM|EGL|GL|GLX|GLESv2)[-.]|_dri\.so' "/proc/$APP/maps" 2>/dev/null; }
 
-start_wayland_saver /s
+# As a Wayland desktop starts it: both variables set.
+(cd "$SAVER" && exec env WAYLAND_DISPLAY="$WAYLAND_NAME" ./tavrel /s) >>"$WORK/saver.log" 2>&1 &
+APP=$!
+PIDS+=("$APP")
 wait_for_first_picture
+! window_named '^Screen Show$' >/dev/null || fail "with DISPLAY and WAYLAND_DISPLAY set, the show went to the X server"
 loaded=$(opengl_loaded | awk '{print $NF}' | sort -u | tr '\n' ' ') || true
 [[ -z $loaded ]] || fail "the show on Wayland loaded OpenGL: $loaded"
 stop_with TERM

@@ -295,11 +295,12 @@ bool RunFullscreenShowSdl(std::int32_t hostWindow) {
     std::cerr << "tavrel: the show's host window " << hostId << " does not exist on this display\n";
     return false;
   }
-  // On a Wayland session the show's own windows are a Wayland client of ours (WaylandShow.h):
-  // SDL's Wayland windows each load an OpenGL driver that nothing draws with, which alone would
-  // cost more memory than the whole show on X11. A compositor we cannot use that way still gets
-  // SDL's windows. Hosts' windows are X11 windows: SDL's X11 show takes them.
-  if (!hosted && SdlWouldChooseWayland()) {
+  // On a Wayland session the show's own windows are a Wayland client of ours (WaylandShow.h), in
+  // the outputs' own pixels: SDL's Wayland windows each load an OpenGL driver that nothing draws
+  // with, which alone would cost more memory than the whole show on X11. A compositor we cannot
+  // use that way gets SDL's windows, in SDL's order of drivers. Hosts' windows are X11 windows:
+  // SDL's X11 show takes them.
+  if (!hosted && ShowGoesToWayland()) {
     if (const auto opened = RunFullscreenShowWayland()) return *opened;
   }
   auto video = SdlVideo::Open({.forceX11 = hosted});

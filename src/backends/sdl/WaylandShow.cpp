@@ -220,19 +220,13 @@ class WaylandShowBackend final : public ShowBackend {
 
 }  // namespace
 
-bool SdlWouldChooseWayland() {
-  const auto named = [](const char* variable) {
+bool ShowGoesToWayland() {
+  const auto named = [](const char* variable) -> std::string_view {
     const char* value = std::getenv(variable);
-    return value && *value;
+    return value ? value : "";
   };
-  if (named("SDL_VIDEODRIVER")) return std::string_view(std::getenv("SDL_VIDEODRIVER")) == "wayland";
-  // SDL tries its drivers in this order and takes the first whose display answers.
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string_view driver = SDL_GetVideoDriver(i);
-    if (driver == "wayland") return named("WAYLAND_DISPLAY");
-    if (driver == "x11" && named("DISPLAY")) return false;
-  }
-  return false;
+  if (!named("SDL_VIDEODRIVER").empty()) return named("SDL_VIDEODRIVER") == "wayland";
+  return !named("WAYLAND_DISPLAY").empty();
 }
 
 std::optional<bool> RunFullscreenShowWayland() {

@@ -14,9 +14,12 @@
 
 namespace tavrel {
 
-// Whether SDL, started here, would show its windows through Wayland (SDL_VIDEODRIVER, else its
-// own order of drivers, with the displays the environment names).
-bool SdlWouldChooseWayland();
+// Whether the show's own windows go to the Wayland compositor: SDL_VIDEODRIVER when it names a
+// driver, else whenever WAYLAND_DISPLAY names a compositor, also where an X server runs beside it
+// (DISPLAY set too, as on most Wayland desktops). There an X11 window would be drawn by the
+// compositor's X server, at the output's scale, stretched and soft on a scaled output; the
+// show's own Wayland windows get the output's physical pixels.
+bool ShowGoesToWayland();
 
 // Runs the show; nothing when it cannot run here (no compositor answers, or it lacks shared
 // memory or the desktop shell): the caller then runs SDL's show. Otherwise whether the show
