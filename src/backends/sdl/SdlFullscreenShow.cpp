@@ -64,13 +64,16 @@ class SdlScreen final : public FullscreenFormHost {
   bool gone_ = false;
 };
 
+bool VideoDriverIs(std::string_view name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == name;
+}
+
 // The monitors as places on the desktop, the main monitor first: on X11 as RandR reports them,
 // elsewhere as SDL does.
 std::vector<Rect> Monitors() {
   std::vector<Rect> monitors;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool x11 = driver != nullptr && std::string_view(driver) == "x11";
-  if (x11 && X11Monitors(monitors) && !monitors.empty()) return monitors;
+  if (VideoDriverIs("x11") && X11Monitors(monitors) && !monitors.empty()) return monitors;
   monitors.clear();
   const int count = SDL_GetNumVideoDisplays();
   for (int i = 0; i < count; ++i) {
@@ -198,6 +201,21 @@ class SdlShowBackend final : public ShowBackend {
       show_->RemoveScreen(*screen);
       std::erase_if(screens_, [screen](const auto& each) { return each.get() == screen; });
     }
+    if (!gone.empty() && VideoDriverIs("wayland")) ShowAgainWhereMonitorsAre();
+  }
+
+  // A Wayland compositor with workspaces of its own on every output (sway's) moves the workspaces
+  // of an output that went to one that stays, and there shows the one that had the keyboard: when
+  // that was the window of the monitor that went, the monitor that stays shows an empty workspace,
+  // the desktop, while its window of the show waits on a workspace no longer shown. Nothing tells
+  // a client what is shown; a full-screen window mapped again is put by the compositor on what its
+  // output shows now. The main monitor's window takes the keyboard again.
+  void ShowAgainWhereMonitorsAre() {
+    for (auto& screen : screens_) {
+      SDL_HideWindow(screen->Sdl().Handle());
+      SDL_ShowWindow(screen->Sdl().Handle());
+    }
+    if (!screens_.empty()) SDL_RaiseWindow(screens_.front()->Sdl().Handle());
   }
 
   // One of our windows, or the host's, was destroyed by someone else: the show ends at once.

@@ -161,6 +161,10 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
       RepaintAll();
       break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      // Told at once: a window shown again before its next frame needs its surface back too.
+      if (wayland_) wayland_->Hidden();
+      break;
     case SDL_WINDOWEVENT_SHOWN:
       // A Wayland window shown (again) has nothing of ours on it yet; an X server sends an
       // exposure for that instead.

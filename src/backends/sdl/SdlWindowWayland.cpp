@@ -351,13 +351,17 @@ bool WaylandPresenter::ShowParent() {
   return true;
 }
 
+void WaylandPresenter::Hidden() {
+  parentShown_ = false;
+  needsWhole_ = true;
+}
+
 SDL_Surface* WaylandPresenter::StartFrame() {
   painting_ = nullptr;
   Dispatch();
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) {
     // Hiding took SDL's surface off the screen, and ours with it: all is painted again when shown.
-    parentShown_ = false;
-    needsWhole_ = true;
+    Hidden();
     return nullptr;
   }
   if (!ShowParent()) return nullptr;

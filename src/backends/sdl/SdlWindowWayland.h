@@ -72,6 +72,9 @@ class WaylandPresenter {
   bool TakeNews();
   // The window changed size: the buffers are made again at the new size.
   void Resized();
+  // The window was hidden: SDL's surface lost its buffer, and the window is mapped again only
+  // once it gets one, even when it is shown again before the next frame.
+  void Hidden();
   // Whether the next frame must paint the whole window: nothing of ours is on screen yet (a new
   // size, a new scale, a window shown again).
   bool NeedsWholeFrame() const { return needsWhole_; }
