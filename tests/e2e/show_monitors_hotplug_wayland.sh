@@ -47,12 +47,22 @@ eventually 20 another_picture "$FIRST" ||
   fail_on "$FIRST" "no other picture within 20 s after output $SECOND was unplugged (before: $before, now: $CENTRE)"
 still_running || fail "the show ended after output $SECOND was unplugged"
 
+plugged_at=$(now_ms)
 plug_sway_output 1024x768 1280
-# Covered at once (in the background colour; within 2 s on a quiet machine, timed by hand, not
-# here), then pictures of its own from its turn.
+# Covered at once (in the background colour; how soon is reported, never judged), then pictures
+# of its own from its turn.
 covered() { CENTRE=$(output_centre "$1") && [[ $CENTRE != "$DESKTOP_COLOUR" ]]; }
 eventually 10 covered "$PLUGGED" || fail_on "$PLUGGED" "the new output is not covered (its centre shows $CENTRE)"
-eventually 20 shows_a_picture "$PLUGGED" || fail_on "$PLUGGED" "the new output shows no picture (its centre shows $CENTRE)"
+echo "output $PLUGGED covered $(($(now_ms) - plugged_at)) ms after it was plugged in (first seen: $CENTRE)"
+# Its own: in list order, another than the first output's at the same time.
+OTHER=
+own_picture() {
+  shows_a_picture "$FIRST" || return 1
+  OTHER=$CENTRE
+  shows_a_picture "$PLUGGED" && [[ $CENTRE != "$OTHER" ]]
+}
+eventually 20 own_picture ||
+  fail_on "$PLUGGED" "the new output shows no picture of its own (its centre shows $CENTRE, output $FIRST's $OTHER)"
 still_running || fail "the show ended after output $PLUGGED was plugged in"
 
 WAYLAND_DISPLAY=$WAYLAND_NAME wtype a || fail "no key could be sent to the compositor"
