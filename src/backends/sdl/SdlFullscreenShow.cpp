@@ -209,11 +209,12 @@ class SdlShowBackend final : public ShowBackend {
   // that was the window of the monitor that went, the monitor that stays shows an empty workspace,
   // the desktop, while its window of the show waits on a workspace no longer shown. Nothing tells
   // a client what is shown; a full-screen window mapped again is put by the compositor on what its
-  // output shows now. The main monitor's window takes the keyboard again.
+  // output shows now. The main monitor's window comes last, as the window a compositor gives the
+  // keyboard to when it gives it to the window mapped last.
   void ShowAgainWhereMonitorsAre() {
-    for (auto& screen : screens_) {
-      SDL_HideWindow(screen->Sdl().Handle());
-      SDL_ShowWindow(screen->Sdl().Handle());
+    for (auto screen = screens_.rbegin(); screen != screens_.rend(); ++screen) {
+      SDL_HideWindow((*screen)->Sdl().Handle());
+      SDL_ShowWindow((*screen)->Sdl().Handle());
     }
     if (!screens_.empty()) SDL_RaiseWindow(screens_.front()->Sdl().Handle());
   }

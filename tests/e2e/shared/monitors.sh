@@ -395,11 +395,15 @@ unplug_sway_output() {
   [[ -n $window ]] || fail "output $name has no window on $DISPLAY"
   "${TEST_HELPERS:?no test helpers folder}/close_window" "$window" || fail "cannot ask output $name's window to close"
   eventually 10 output_gone "$name" || fail "output $name is still there after its window was closed"
+  local kept=() each
+  for each in "${SWAY_OUTPUTS[@]}"; do [[ $each == "$name" ]] || kept+=("$each"); done
+  SWAY_OUTPUTS=("${kept[@]}")
 }
 output_gone() { ! sway_outputs | grep -q "^$1 "; }
 
 plug_sway_output() {
   local size=$1 x=$2
+  # wlroots numbers its outputs in the order it makes them and never takes a number again.
   SWAY_MADE=$((SWAY_MADE + 1))
   PLUGGED=X11-$SWAY_MADE
   # The output's place and size are set before it exists, so that it comes with them, as a
