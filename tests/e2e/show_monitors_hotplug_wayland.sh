@@ -3,8 +3,9 @@
 # be unplugged and plugged in while it runs (sway, its outputs windows of a virtual X display):
 # the second output unplugged, the show goes on on the first; a new output plugged in is covered
 # (in the background colour at once), then shows pictures of its own; the first output unplugged,
-# the show goes on on the new one; one key ends the show, and nothing of it is left. Only what a user sees is checked: each output's pixels as
-# the compositor shows them, the compositor's windows, the processes.
+# the show goes on on the new one; one key ends the show, and nothing of it is left. Only what a
+# user sees is checked: each output's pixels as the compositor shows them, the compositor's
+# windows, the processes.
 source "$(dirname "$0")/show_support/common.sh"
 source "$(dirname "$0")/shared/monitors.sh"
 command -v wtype >/dev/null || fail "wtype is not installed (scripts/install-deps installs it)"
