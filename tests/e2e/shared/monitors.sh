@@ -18,6 +18,27 @@
 #   DESKTOP_COLOUR               "r,g,b" of what a monitor shows when no window covers it
 #   monitors_of_x                MONITORS from RandR (xrandr --listmonitors), the primary first
 #   monitors_of_wayland          MONITORS from the windows of weston's outputs
+#   start_sway_outputs WxH ...   a Wayland compositor (sway) whose outputs come and go during a run:
+#                                one output per size, laid left to right from 0,0, top-aligned,
+#                                in its own layout and as its windows on DISPLAY (each output is
+#                                an X window there, so a screenshot of the root shows them all;
+#                                the caller takes a display wide enough). SWAY_OUTPUTS are their
+#                                names, left to right; each shows DESKTOP_COLOUR where nothing
+#                                covers it. Clients reach it as WAYLAND_DISPLAY=$WAYLAND_NAME in
+#                                $XDG_RUNTIME_DIR; SWAY is its pid. It refuses to run as root, so
+#                                it runs as the plain user tavrel-e2e; no GPU, it draws in memory
+#   sway_msg ARGS...             swaymsg to that compositor
+#   sway_outputs                 its active outputs, "NAME X Y W H" a line (layout pixels)
+#   unplug_sway_output NAME      unplugs an output (its window asked to close: the compositor
+#                                destroys the output, as when a monitor's cable is pulled) and
+#                                waits until the compositor no longer has it
+#   plug_sway_output WxH X       plugs in a new output of WxH at X,0 of the layout and waits until
+#                                the compositor has it; PLUGGED is its name
+#   output_centre NAME           the colour "r,g,b" at the centre of output NAME, from a screenshot
+#                                the compositor takes of that output alone (grim), kept in
+#                                $WORK/.NAME.png
+#   keep_output_shot NAME        keeps that last screenshot of NAME in ARTIFACTS; prints its path
+#   sway_windows                 the compositor's windows (toplevels), "PID APP_ID NAME" a line
 #   sdl_displays                 the displays SDL sees, "X Y W H MODEW MODEH" a line (the test
 #                                helper: bounds, then the current mode's size);
 #                                WAYLAND_DISPLAY set: SDL's Wayland driver (no X display named,
@@ -36,6 +57,8 @@
 #   desktop_back                 every monitor's centre shows DESKTOP_SEEN again; else
 #                                MONITOR_REPORT names the monitors still covered
 #   LOGS of the servers go to XVFB_LOGS, as for take_display.
+
+source "$(dirname "${BASH_SOURCE[0]}")/plain_user.sh"
 
 DESKTOP_COLOUR="32,48,64"
 MONITORS=()
@@ -266,4 +289,149 @@ desktop_back() {
   ((${#report[@]} == 0)) && return 0
   MONITOR_REPORT="the desktop is not back: ${report[*]}"
   return 1
+}
+
+start_sway_outputs() {
+  local sizes=("$@") size i x=0 config tool
+  for tool in sway swaymsg grim jq; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps installs it)"
+  done
+  [[ -n ${DISPLAY:-} && -n ${XDG_RUNTIME_DIR:-} && -n ${WORK:-} ]] ||
+    fail "start_sway_outputs needs DISPLAY, XDG_RUNTIME_DIR and WORK"
+  # sway refuses to start as root (it could not drop root's rights after a setuid start).
+  plain_user tavrel-e2e
+  local uid gid
+  uid=$(id -u "$USER_NAME") gid=$(id -g "$USER_NAME")
+  SWAY_HOME=$WORK/sway
+  mkdir -p "$SWAY_HOME"
+  # The user passes through the scratch folder (it lists nothing there) to its own folder and to
+  # the runtime folder, where it makes its sockets; root's clients reach them all the same.
+  chmod o+x "$WORK"
+  SWAY_OUTPUTS=()
+  config=$SWAY_HOME/config
+  {
+    echo "xwayland disable"
+    local r g b
+    IFS=, read -r r g b <<<"$DESKTOP_COLOUR"
+    printf 'output * bg #%02x%02x%02x solid_color\n' "$r" "$g" "$b"
+    for i in "${!sizes[@]}"; do
+      size=${sizes[i]}
+      SWAY_OUTPUTS+=("X11-$((i + 1))")
+      echo "output X11-$((i + 1)) mode $size pos $x 0"
+      x=$((x + ${size%x*}))
+    done
+  } >"$config"
+  SWAY_MADE=${#sizes[@]}
+  chown -R "$uid:$gid" "$SWAY_HOME" "$XDG_RUNTIME_DIR"
+  # wlroots names its output windows and takes their close requests only with atoms that exist
+  # already on the X display (it interns them "only if they exist"); a display with no window
+  # manager has none of them yet. Setting two root properties makes them.
+  xprop -root -f WM_PROTOCOLS 32a -set WM_PROTOCOLS WM_DELETE_WINDOW
+  xprop -root -f _NET_WM_NAME 8u -set _NET_WM_NAME "$(basename "${0%.sh}")"
+  # Each output is a window of the X display (wlroots' X11 backend: no GPU, no input devices of
+  # the machine), drawn with pixman into shared memory. setpriv runs sway itself, so SWAY is its
+  # own pid, and its IPC socket is named after it.
+  setpriv --reuid="$uid" --regid="$gid" --clear-groups env -i PATH="$PATH" HOME="$SWAY_HOME" DISPLAY="$DISPLAY" \
+    XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" WLR_BACKENDS=x11 WLR_X11_OUTPUTS="${#sizes[@]}" WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 sway -c "$config" >"$XVFB_LOGS/sway.log" 2>&1 &
+  SWAY=$!
+  PIDS+=("$SWAY")
+  SWAY_IPC=$XDG_RUNTIME_DIR/sway-ipc.$uid.$SWAY.sock
+  eventually 30 sway_ready_or_ended "${sizes[@]}" || true
+  if ! sway_ready "${sizes[@]}"; then
+    sed 's/^/  sway: /' "$XVFB_LOGS/sway.log" >&2
+    process_gone "$SWAY" && fail "sway ended before its outputs showed the desktop"
+    fail "sway's outputs did not show the desktop within 30 s (it has: $(sway_outputs 2>/dev/null | tr '\n' ';'))"
+  fi
+  # Its background is drawn by a child (swaybg), which is ended before it.
+  local child
+  for child in $(pgrep -P "$SWAY" 2>/dev/null || true); do PIDS+=("$child"); done
+  for i in "${!SWAY_OUTPUTS[@]}"; do lay_out_output_window "${SWAY_OUTPUTS[i]}"; done
+}
+
+sway_msg() { swaymsg -s "$SWAY_IPC" "$@"; }
+
+sway_outputs() {
+  sway_msg -r -t get_outputs | jq -r '.[] | select(.active) | "\(.name) \(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"'
+}
+
+# The compositor is up, with the outputs of the given sizes (as named in SWAY_OUTPUTS), each
+# showing the desktop; WAYLAND_NAME is its socket.
+sway_ready() {
+  [[ -S $SWAY_IPC ]] || return 1
+  local socket listed name
+  WAYLAND_NAME=
+  for socket in "$XDG_RUNTIME_DIR"/wayland-*; do
+    [[ -S $socket ]] && WAYLAND_NAME=$(basename "$socket")
+  done
+  [[ -n $WAYLAND_NAME ]] || return 1
+  listed=$(sway_outputs 2>/dev/null) || return 1
+  for name in "${SWAY_OUTPUTS[@]}"; do
+    grep -q "^$name [0-9-]* [0-9-]* ${1%x*} ${1#*x}\$" <<<"$listed" || return 1
+    [[ $(output_centre "$name") == "$DESKTOP_COLOUR" ]] || return 1
+    shift
+  done
+}
+sway_ready_or_ended() { sway_ready "$@" || process_gone "$SWAY"; }
+
+# The X window of output $1 ("wlroots - NAME"), once wlroots has named it.
+output_window() {
+  xwininfo -root -children 2>/dev/null | awk -v name="\"wlroots - $1\":" '$2 " " $3 " " $4 == name {print $1}'
+}
+
+# The output's window goes where the output lies in the compositor's layout, so that a
+# screenshot of the root shows the layout.
+lay_out_output_window() {
+  local name=$1 window x y w h
+  read -r x y w h < <(sway_outputs | awk -v name="$name" '$1 == name {print $2, $3, $4, $5}')
+  window=$(output_window "$name")
+  [[ -n $window && -n $x ]] || fail "output $name has no window on $DISPLAY"
+  xdotool windowmove --sync "$window" "$x" "$y" || fail "the window of output $name cannot be moved"
+}
+
+unplug_sway_output() {
+  local name=$1 window
+  window=$(output_window "$name")
+  [[ -n $window ]] || fail "output $name has no window on $DISPLAY"
+  "${TEST_HELPERS:?no test helpers folder}/close_window" "$window" || fail "cannot ask output $name's window to close"
+  eventually 10 output_gone "$name" || fail "output $name is still there after its window was closed"
+  local kept=() each
+  for each in "${SWAY_OUTPUTS[@]}"; do [[ $each == "$name" ]] || kept+=("$each"); done
+  SWAY_OUTPUTS=("${kept[@]}")
+}
+output_gone() { ! sway_outputs | grep -q "^$1 "; }
+
+plug_sway_output() {
+  local size=$1 x=$2
+  # wlroots numbers its outputs in the order it makes them and never takes a number again.
+  SWAY_MADE=$((SWAY_MADE + 1))
+  PLUGGED=X11-$SWAY_MADE
+  # The output's place and size are set before it exists, so that it comes with them, as a
+  # monitor plugged in comes with its mode.
+  sway_msg output "$PLUGGED" mode "$size" pos "$x" 0 >/dev/null || fail "sway took no settings for $PLUGGED"
+  sway_msg create_output >/dev/null || fail "sway made no new output"
+  eventually 10 output_plugged "$PLUGGED" "$size" ||
+    fail "the new output $PLUGGED did not come ($(sway_outputs | tr '\n' ';'))"
+  SWAY_OUTPUTS+=("$PLUGGED")
+  lay_out_output_window "$PLUGGED"
+}
+output_plugged() { sway_outputs | grep -q "^$1 [0-9-]* [0-9-]* ${2%x*} ${2#*x}\$"; }
+
+output_centre() {
+  local shot=$WORK/.$1.png
+  WAYLAND_DISPLAY=$WAYLAND_NAME grim -o "$1" "$shot" 2>/dev/null || return 1
+  convert "$shot" -format '%[fx:int(255*p{int(w/2),int(h/2)}.r)],%[fx:int(255*p{int(w/2),int(h/2)}.g)],%[fx:int(255*p{int(w/2),int(h/2)}.b)]' info:
+}
+
+keep_output_shot() {
+  local kept
+  [[ -f $WORK/.$1.png && -n ${ARTIFACTS:-} ]] || return 0
+  mkdir -p "$ARTIFACTS" 2>/dev/null || return 0
+  kept=$(cd "$ARTIFACTS" && pwd)/$(basename "${0%.sh}")-$1-$(date +%Y%m%d-%H%M%S)-$$.png
+  cp "$WORK/.$1.png" "$kept" && echo "$kept"
+}
+
+sway_windows() {
+  sway_msg -r -t get_tree |
+    jq -r '[recurse(.nodes[]?, .floating_nodes[]?) | select(.pid != null)] | .[] | "\(.pid) \(.app_id) \(.name)"'
 }
