@@ -79,6 +79,8 @@ void WaylandWindow::Show() {
 void WaylandWindow::Hide() {
   if (hidden_) return;
   hidden_ = true;
+  // An unmapped window is configured anew once shown again: nothing may be attached before then.
+  configured_ = false;
   wl_surface_attach(surface_, nullptr, 0, 0);
   wl_surface_commit(surface_);
   wl_display_flush(display_.Display());
