@@ -62,7 +62,9 @@ saver_folder_setup() {
   mkdir -p "$SAVER" "$WORK/config" "$WORK/runtime" "$WORK/data"
   chmod 700 "$WORK/runtime"
   cp "$TAVREL" "$SAVER/tavrel"
-  export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime XDG_DATA_HOME=$WORK/data
+  # The cache folder too: where the runtime folder is not ours (a compositor run by another user
+  # owns it), the single-instance lock goes there, and a saver of another test must not hold it.
+  export XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime XDG_DATA_HOME=$WORK/data XDG_CACHE_HOME=$WORK/cache
   export NO_AT_BRIDGE=1 GTK_THEME=Adwaita GSETTINGS_BACKEND=memory SDL_AUDIODRIVER=dummy
   unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
 
