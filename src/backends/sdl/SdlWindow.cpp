@@ -9,18 +9,8 @@
 namespace tavrel {
 namespace {
 
-// More pending rectangles than this become their bounding box: one large copy is cheaper than
-// many small ones, and the list cannot grow without bound between paints.
+// More pending rectangles than this become their bounding box.
 constexpr std::size_t kMaxPendingRects = 32;
-
-Rect BoundingBox(const std::vector<Rect>& rects) {
-  Rect box = rects.front();
-  for (const Rect& r : rects) {
-    box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
-           std::max(box.Bottom, r.Bottom)};
-  }
-  return box;
-}
 
 bool IsXrgb32(const SDL_PixelFormat* format) {
   return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
@@ -67,8 +57,7 @@ SDL_Surface* SdlWindow::Surface() { return SDL_GetWindowSurface(window_); }
 void SdlWindow::Invalidate(const Rect& area) {
   const Rect inside = area.normalized().intersected(ClientRect());
   if (inside.isEmpty()) return;
-  pending_.push_back(inside);
-  if (pending_.size() > kMaxPendingRects) pending_.assign(1, BoundingBox(pending_));
+  AddPendingRect(pending_, inside);
 }
 
 void SdlWindow::Update() {
@@ -110,16 +99,33 @@ void SdlWindow::Update() {
 }
 
 void SdlWindow::Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) {
-  SDL_Surface* surface = target_;
-  if (!surface || pixels.isEmpty()) return;
+  if (target_) pixelsPresented_ += PresentInClip(target_, painting_, pixels, at, leaveOut);
+}
+
+void AddPendingRect(std::vector<Rect>& pending, const Rect& inside) {
+  pending.push_back(inside);
+  if (pending.size() <= kMaxPendingRects) return;
+  Rect box = pending.front();
+  for (const Rect& r : pending) {
+    box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+           std::max(box.Bottom, r.Bottom)};
+  }
+  pending.assign(1, box);
+}
+
+std::uint64_t PresentInClip(SDL_Surface* surface, const std::vector<Rect>& clip, const Bitmap& pixels, Point at,
+                            std::optional<Colour> leaveOut) {
+  if (!surface || pixels.isEmpty()) return 0;
   const Rect placed{at.x, at.y, at.x + pixels.width(), at.y + pixels.height()};
   const Rect surfaceRect{0, 0, surface->w, surface->h};
-  for (const Rect& clip : painting_) {
-    const Rect area = clip.intersected(placed).intersected(surfaceRect);
+  std::uint64_t copied = 0;
+  for (const Rect& r : clip) {
+    const Rect area = r.intersected(placed).intersected(surfaceRect);
     if (area.isEmpty()) continue;
-    pixelsPresented_ += std::uint64_t(area.width()) * std::uint64_t(area.height());
+    copied += std::uint64_t(area.width()) * std::uint64_t(area.height());
     CopyBitmapInto(surface, pixels, at, area, leaveOut);
   }
+  return copied;
 }
 
 void CopyBitmapInto(SDL_Surface* surface, const Bitmap& pixels, Point at, const Rect& area,

@@ -33,6 +33,14 @@ namespace tavrel {
 // the surface of a window our own buffers serve: SDL would put its renderer on it.
 bool WindowCanBeDrawn(SDL_Window* window, const char* what);
 
+// Adds `inside` (already within the client area) to the rectangles a window has yet to paint. More
+// than a few dozen become their bounding box: one large copy is cheaper than many small ones, and
+// the list cannot grow without bound between paints. Shared by every window of ours.
+void AddPendingRect(std::vector<Rect>& pending, const Rect& inside);
+// Copies `pixels` placed at `at` into `surface`, only inside the rectangles of `clip` (the area
+// being painted); the number of pixels copied.
+std::uint64_t PresentInClip(SDL_Surface* surface, const std::vector<Rect>& clip, const Bitmap& pixels, Point at,
+                            std::optional<Colour> leaveOut);
 // Copies `area` (in the surface's pixels, inside both) of `pixels` placed at `at` into `surface`,
 // converting to the surface's format; with `leaveOut`, pixels of that colour keep what the surface
 // had. Shared by every window that paints in an SDL surface.

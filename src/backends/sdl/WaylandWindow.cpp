@@ -9,22 +9,6 @@
 #include "xdg-shell-client-protocol.h"
 
 namespace tavrel {
-namespace {
-
-// More pending rectangles than this become their bounding box: one large copy is cheaper than
-// many small ones, and the list cannot grow without bound between paints.
-constexpr std::size_t kMaxPendingRects = 32;
-
-Rect BoundingBox(const std::vector<Rect>& rects) {
-  Rect box = rects.front();
-  for (const Rect& r : rects) {
-    box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
-           std::max(box.Bottom, r.Bottom)};
-  }
-  return box;
-}
-
-}  // namespace
 
 struct WindowListeners {
   static WaylandWindow& Of(void* data) { return *static_cast<WaylandWindow*>(data); }
@@ -120,8 +104,7 @@ void WaylandWindow::Resize() {
 void WaylandWindow::Invalidate(const Rect& area) {
   const Rect inside = area.normalized().intersected(ClientRect());
   if (inside.isEmpty()) return;
-  pending_.push_back(inside);
-  if (pending_.size() > kMaxPendingRects) pending_.assign(1, BoundingBox(pending_));
+  AddPendingRect(pending_, inside);
 }
 
 void WaylandWindow::Update() {
@@ -157,14 +140,7 @@ void WaylandWindow::Update() {
 }
 
 void WaylandWindow::Present(const Bitmap& pixels, Point at, std::optional<Colour> leaveOut) {
-  SDL_Surface* surface = target_;
-  if (!surface || pixels.isEmpty()) return;
-  const Rect placed{at.x, at.y, at.x + pixels.width(), at.y + pixels.height()};
-  const Rect surfaceRect{0, 0, surface->w, surface->h};
-  for (const Rect& clip : painting_) {
-    const Rect area = clip.intersected(placed).intersected(surfaceRect);
-    if (!area.isEmpty()) CopyBitmapInto(surface, pixels, at, area, leaveOut);
-  }
+  PresentInClip(target_, painting_, pixels, at, leaveOut);
 }
 
 }  // namespace tavrel
