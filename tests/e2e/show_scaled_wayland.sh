@@ -12,18 +12,10 @@ convert -size 240x160 pattern:gray50 -type TrueColor BMP3:"$SAVER/pattern.bmp"
 SHOW_PICTURES=("$SAVER/pattern.bmp") SHOW_IMAGE_SIZE=1
 settings_with 0 0 1 0 0
 
-# The 16x16 screen pixels from $1,$2 alternate between dark and light from each to the next, along
-# rows and columns; SHARP_REPORT says how many do not.
+# The 16x16 screen pixels from $1,$2 alternate between dark and light (pattern_sharp).
 pattern_sharp_at() {
-  local shot=$WORK/.screen.png
-  import -window root "$shot" 2>/dev/null || return 1
-  SHARP_REPORT=$(convert "$shot" -crop "16x16+$1+$2" +repage -colorspace gray -depth 8 gray:- | od -An -v -tu1 -w16 |
-    awk '{ for (x = 1; x <= NF; x++) v[NR, x] = $x < 64 ? 0 : $x > 191 ? 1 : 2 }
-         END { bad = 0
-               for (y = 1; y <= 16; y++) for (x = 1; x <= 16; x++) {
-                 if (v[y, x] == 2 || (x < 16 && v[y, x] == v[y, x + 1]) || (y < 16 && v[y, x] == v[y + 1, x])) bad++ }
-               print bad }')
-  [[ $SHARP_REPORT == 0 ]]
+  import -window root "$WORK/.screen.png" 2>/dev/null || return 1
+  pattern_sharp "$WORK/.screen.png" "$1" "$2"
 }
 
 # The check itself first: on X11, where nothing is scaled, the picture at its original size is

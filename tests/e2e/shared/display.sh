@@ -30,6 +30,9 @@
 #   screen_shows_all R,G,B X Y ...   one screenshot of the root has that colour at every point
 #   screen_shows_other R,G,B X Y ... one screenshot of the root has another colour at some point
 #   pointer_pixels X Y           points that an arrow pointer drawn at X Y covers
+#   pattern_sharp SHOT X Y       the 16x16 pixels of the picture file SHOT from X,Y alternate
+#                                between dark and light along rows and columns (a 1-pixel
+#                                pattern, not blurred or doubled); SHARP_REPORT: how many do not
 #   ink_height R,G,B ROWS        the height of what one screenshot of the root shows in its top ROWS
 #                                rows that is not about that colour (a caption over a picture of
 #                                that colour); 0 or 1 when there is none; the shot is $WORK/screen.png
@@ -243,6 +246,16 @@ screen_shows_other() {
 
 # Three points of an arrow pointer's body just below and right of its tip at $1 $2, as a Wayland
 # compositor draws the pointer into its output (an X server's own pointer is in no screenshot).
+pattern_sharp() {
+  SHARP_REPORT=$(convert "$1" -crop "16x16+$2+$3" +repage -colorspace gray -depth 8 gray:- | od -An -v -tu1 -w16 |
+    awk '{ for (x = 1; x <= NF; x++) v[NR, x] = $x < 64 ? 0 : $x > 191 ? 1 : 2 }
+         END { bad = 0
+               for (y = 1; y <= 16; y++) for (x = 1; x <= 16; x++) {
+                 if (v[y, x] == 2 || (x < 16 && v[y, x] == v[y, x + 1]) || (y < 16 && v[y, x] == v[y + 1, x])) bad++ }
+               print bad }')
+  [[ $SHARP_REPORT == 0 ]]
+}
+
 ink_height() {
   import -window root "$WORK/screen.png" 2>/dev/null || return 1
   convert "$WORK/screen.png" -crop "x$2+0+0" +repage -fill "rgb($1)" -fuzz 10% -opaque "rgb($1)" \
