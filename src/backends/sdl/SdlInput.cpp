@@ -56,13 +56,14 @@ std::int32_t VirtualKeyOf(SDL_Keycode key) {
   return 0;
 }
 
+bool IsSystemKey(std::int32_t virtualKey, bool altHeld) { return altHeld || virtualKey == kVirtualKeyF10; }
+
 std::optional<FormMessage> FormMessageOf(const SDL_Event& event) {
   FormMessage message;
   switch (event.type) {
     case SDL_KEYDOWN: {
       message.VirtualKey = VirtualKeyOf(event.key.keysym.sym);
-      // As the system reports them: keys held with Alt, and F10, are system keys.
-      const bool system = (event.key.keysym.mod & KMOD_ALT) != 0 || message.VirtualKey == kVirtualKeyF10;
+      const bool system = IsSystemKey(message.VirtualKey, (event.key.keysym.mod & KMOD_ALT) != 0);
       message.Kind = system ? FormMessageKind::SystemKeyDown : FormMessageKind::KeyDown;
       return message;
     }

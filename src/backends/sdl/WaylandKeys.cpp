@@ -42,8 +42,6 @@ constexpr KeysymRow kKeys[] = {
     {XKB_KEY_bracketleft, 219}, {XKB_KEY_backslash, 220}, {XKB_KEY_bracketright, 221}, {XKB_KEY_apostrophe, 222},
 };
 
-constexpr std::int32_t kVirtualKeyF10 = 121;
-
 }  // namespace
 
 std::int32_t VirtualKeyOfKeysym(std::uint32_t keysym) {
@@ -57,7 +55,5 @@ std::int32_t VirtualKeyOfKeysym(std::uint32_t keysym) {
   }
   return 0;
 }
-
-bool IsSystemKey(std::int32_t virtualKey, bool altHeld) { return altHeld || virtualKey == kVirtualKeyF10; }
 
 }  // namespace tavrel

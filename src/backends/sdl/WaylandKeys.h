@@ -11,7 +11,4 @@ namespace tavrel {
 // The virtual-key number of an XKB key symbol; 0 for a key without one (it is still a key press).
 std::int32_t VirtualKeyOfKeysym(std::uint32_t keysym);
 
-// As the system reports them: keys held with Alt, and F10, are system keys.
-bool IsSystemKey(std::int32_t virtualKey, bool altHeld);
-
 }  // namespace tavrel

@@ -15,6 +15,7 @@
 
 #include "backends/sdl/WaylandBuffers.h"
 #include "backends/sdl/WaylandDisplay.h"
+#include "backends/sdl/SdlInput.h"
 #include "backends/sdl/WaylandKeys.h"
 
 namespace tavrel {
