@@ -1,9 +1,10 @@
 #!/bin/bash
 # The full-screen show on a Wayland session is a Wayland client of its own, not SDL's, also with
 # an X server beside the compositor (DISPLAY set too, as on most Wayland desktops): while it
-# runs, it has no X window and no OpenGL driver is loaded in it (SDL's Wayland windows each load one, which costs more
-# memory than the whole show on X11); SIGTERM ends it at once with status 0; and when the
-# compositor goes away under it, it ends by itself, with status 0 and the reason on standard error.
+# runs, it has no X window and no OpenGL driver is loaded in it (SDL's Wayland windows each load
+# one, which costs more memory than the whole show on X11); SIGTERM ends it at once with status 0;
+# SDL_VIDEODRIVER=x11 still puts it on the X server; and when the compositor goes away under it,
+# it ends by itself, with status 0 and the reason on standard error.
 source "$(dirname "$0")/show_support/common.sh"
 command -v weston >/dev/null || fail "weston is not installed (scripts/install-deps installs it)"
 saver_folder_setup
@@ -23,6 +24,13 @@ loaded=$(opengl_loaded | awk '{print $NF}' | sort -u | tr '\n' ' ') || true
 [[ -z $loaded ]] || fail "the show on Wayland loaded OpenGL: $loaded"
 stop_with TERM
 echo "SIGTERM ended the show in $STOP_MS ms"
+
+# SDL_VIDEODRIVER=x11 keeps the show on the X server all the same.
+(cd "$SAVER" && exec env WAYLAND_DISPLAY="$WAYLAND_NAME" SDL_VIDEODRIVER=x11 ./tavrel /s) >>"$WORK/saver.log" 2>&1 &
+APP=$!
+PIDS+=("$APP")
+wait_for_show
+stop_with TERM
 
 start_wayland_saver /s
 wait_for_first_picture
