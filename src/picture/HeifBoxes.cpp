@@ -102,7 +102,10 @@ struct Reference {
   std::vector<std::uint32_t> To;
 };
 
-// The bytes of an item, its extents joined; nothing when one lies outside the file.
+// The bytes of an item, its extents joined; nothing when one lies outside the file, or when
+// together they are longer than the file. A written item's extents are distinct bytes of the file
+// (`idat` is inside it too); a file that lists the same bytes thousands of times would otherwise
+// make a small file into an item of any size.
 std::optional<std::vector<std::uint8_t>> itemData(Bytes file, Bytes idat, const Item& item) {
   std::vector<std::uint8_t> data;
   for (const Extent& e : item.Extents) {
@@ -110,6 +113,7 @@ std::optional<std::vector<std::uint8_t>> itemData(Bytes file, Bytes idat, const 
     if (e.Method > 1 || e.Offset > from.size() || e.Length > from.size() - e.Offset) return std::nullopt;
     // A length of 0 means "to the end".
     const std::size_t length = e.Length == 0 ? from.size() - std::size_t(e.Offset) : std::size_t(e.Length);
+    if (length > file.size() - data.size()) return std::nullopt;
     const auto part = from.subspan(std::size_t(e.Offset), length);
     data.insert(data.end(), part.begin(), part.end());
   }
@@ -390,7 +394,7 @@ std::optional<HeifLayout> HeifLayoutOf(std::span<const std::uint8_t> file, std::
   } else if (main.typeIs("grid")) {
     layout.Type = HeifLayout::Kind::Grid;
     const auto data = itemData(file, idat, main);
-    if (!data) return fail(why, "the grid description lies outside the file"), std::nullopt;
+    if (!data) return fail(why, "the grid description lies outside the file or repeats it"), std::nullopt;
     Reader r(*data);
     r.u8();
     const bool wide = (r.u8() & 1) != 0;
@@ -463,7 +467,7 @@ std::optional<HeifLayout> HeifLayoutOf(std::span<const std::uint8_t> file, std::
     }
     if (lengthSize == 0) return fail(why, "an HEVC-coded part has no configuration"), std::nullopt;
     auto data = itemData(file, idat, it->second);
-    if (!data) return fail(why, "the coded data lies outside the file"), std::nullopt;
+    if (!data) return fail(why, "the coded data lies outside the file or repeats it"), std::nullopt;
     int pictures = 0;
     visitNals(*data, lengthSize, [&](Bytes nal) {
       const int type = nalType(nal);

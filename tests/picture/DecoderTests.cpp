@@ -396,7 +396,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"webp-huge-header.webp", PictureFormat::Webp, "limit"},
         HostileCase{"zeros.heic", PictureFormat::Heif, "HEIF"}, HostileCase{"empty.jpg", PictureFormat::Heif, "HEIF"},
         HostileCase{"heic-truncated.heic", PictureFormat::Heif, "HEIF"},
-        HostileCase{"heic-huge-header.heic", PictureFormat::Heif, "HEIF"}),
+        HostileCase{"heic-huge-header.heic", PictureFormat::Heif, "HEIF"},
+        // 40 kB whose coded data is listed 5000 times: refused before it is joined.
+        HostileCase{"heic-extents-repeated.heic", PictureFormat::Heif, "repeats it"}),
     [](const auto& info) {
       std::string format(RowOf(info.param.format).Name);
       for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
