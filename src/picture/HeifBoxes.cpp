@@ -84,6 +84,10 @@ const Box* find(const std::vector<Box>& boxes, const char* type) {
   return nullptr;
 }
 
+// libheif reads no file whose item lists more extents than this; an extent whose fields take no
+// bytes in the table could otherwise be listed 65535 times per item, at no cost in file size.
+constexpr std::uint16_t kMaxExtentsPerItem = 32;
+
 struct Extent {
   int Method = 0;  // 0 file offset, 1 inside `idat`
   std::uint64_t Offset = 0, Length = 0;
@@ -305,6 +309,7 @@ std::optional<HeifLayout> HeifLayoutOf(std::span<const std::uint8_t> file, std::
       r.u16();  // data reference index
       const std::uint64_t base = r.number(baseSize);
       const std::uint16_t extents = r.u16();
+      if (extents > kMaxExtentsPerItem) return fail(why, "an item lists more than 32 parts"), std::nullopt;
       std::vector<Extent> list;
       for (std::uint16_t e = 0; e < extents && !r.cut; ++e) {
         r.number(indexSize);

@@ -397,8 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"zeros.heic", PictureFormat::Heif, "HEIF"}, HostileCase{"empty.jpg", PictureFormat::Heif, "HEIF"},
         HostileCase{"heic-truncated.heic", PictureFormat::Heif, "HEIF"},
         HostileCase{"heic-huge-header.heic", PictureFormat::Heif, "HEIF"},
-        // 40 kB whose coded data is listed 5000 times: refused before it is joined.
-        HostileCase{"heic-extents-repeated.heic", PictureFormat::Heif, "repeats it"}),
+        // Coded data listed 32 times, joined into more than the file holds: refused before it is
+        // joined. Listed 5000 times: refused from the table, as libheif refuses it.
+        HostileCase{"heic-extents-repeated.heic", PictureFormat::Heif, "repeats it"},
+        HostileCase{"heic-extents-many.heic", PictureFormat::Heif, "32 parts"}),
     [](const auto& info) {
       std::string format(RowOf(info.param.format).Name);
       for (char& c : format) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(HeifLayout, IsNothingForFilesItCannotReadPlainly) {
-  for (const char* file : {"zeros.heic", "heic-truncated.heic", "png-rgb.png", "heic-extents-repeated.heic"}) {
+  for (const char* file :
+       {"zeros.heic", "heic-truncated.heic", "png-rgb.png", "heic-extents-repeated.heic", "heic-extents-many.heic"}) {
     std::string why;
     EXPECT_FALSE(HeifLayoutOf(FileBytes(PictureFixture(file)), &why)) << file;
     EXPECT_FALSE(why.empty()) << file;
