@@ -108,8 +108,8 @@ struct Reference {
 
 // The bytes of an item, its extents joined; nothing when one lies outside the file, or when
 // together they are longer than the file. A written item's extents are distinct bytes of the file
-// (`idat` is inside it too); a file that lists the same bytes thousands of times would otherwise
-// make a small file into an item of any size.
+// (`idat` is inside it too); a file that lists the same bytes over and over would otherwise make
+// a small file into an item many times its size.
 std::optional<std::vector<std::uint8_t>> itemData(Bytes file, Bytes idat, const Item& item) {
   std::vector<std::uint8_t> data;
   for (const Extent& e : item.Extents) {
