@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "backends/sdl/SdlWindowBuffers.h"
 #include "backends/sdl/X11Support.h"
 
 namespace tavrel {
@@ -103,14 +104,7 @@ void SdlWindow::Present(const Bitmap& pixels, Point at, std::optional<Colour> le
 }
 
 void AddPendingRect(std::vector<Rect>& pending, const Rect& inside) {
-  pending.push_back(inside);
-  if (pending.size() <= kMaxPendingRects) return;
-  Rect box = pending.front();
-  for (const Rect& r : pending) {
-    box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
-           std::max(box.Bottom, r.Bottom)};
-  }
-  pending.assign(1, box);
+  AddRectWithin(pending, inside, kMaxPendingRects);
 }
 
 std::uint64_t PresentInClip(SDL_Surface* surface, const std::vector<Rect>& clip, const Bitmap& pixels, Point at,

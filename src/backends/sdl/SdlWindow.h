@@ -33,9 +33,8 @@ namespace tavrel {
 // the surface of a window our own buffers serve: SDL would put its renderer on it.
 bool WindowCanBeDrawn(SDL_Window* window, const char* what);
 
-// Adds `inside` (already within the client area) to the rectangles a window has yet to paint. More
-// than a few dozen become their bounding box: one large copy is cheaper than many small ones, and
-// the list cannot grow without bound between paints. Shared by every window of ours.
+// Adds `inside` (already within the client area) to the rectangles a window has yet to paint; more
+// than a few dozen become their bounding box (AddRectWithin). Shared by every window of ours.
 void AddPendingRect(std::vector<Rect>& pending, const Rect& inside);
 // Copies `pixels` placed at `at` into `surface`, only inside the rectangles of `clip` (the area
 // being painted); the number of pixels copied.

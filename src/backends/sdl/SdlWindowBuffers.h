@@ -17,10 +17,24 @@
 
 namespace tavrel {
 
+// Adds `r` to a list of rectangles still to be painted or copied. More than `limit` become their
+// bounding box: one large copy is cheaper than many small ones, and the list cannot grow without
+// bound between paints.
+inline void AddRectWithin(std::vector<Rect>& rects, const Rect& r, std::size_t limit) {
+  rects.push_back(r);
+  if (rects.size() <= limit) return;
+  Rect box = rects.front();
+  for (const Rect& o : rects) {
+    box = {std::min(box.Left, o.Left), std::min(box.Top, o.Top), std::max(box.Right, o.Right),
+           std::max(box.Bottom, o.Bottom)};
+  }
+  rects.assign(1, box);
+}
+
 class FrameBufferRing {
  public:
-  // More missing rectangles than this become their bounding box: the list cannot grow without
-  // bound while a buffer waits for the compositor.
+  // More missing rectangles than this become their bounding box, while a buffer waits for the
+  // compositor.
   static constexpr std::size_t kMaxStaleRects = 32;
 
   // A new buffer of area `whole`, which lacks all of it; its index.
@@ -74,15 +88,7 @@ class FrameBufferRing {
     std::vector<Rect> stale;
   };
   static void AddStale(std::vector<Rect>& rects, const Rect& r) {
-    if (r.isEmpty()) return;
-    rects.push_back(r);
-    if (rects.size() <= kMaxStaleRects) return;
-    Rect box = rects.front();
-    for (const Rect& o : rects) {
-      box = {std::min(box.Left, o.Left), std::min(box.Top, o.Top), std::max(box.Right, o.Right),
-             std::max(box.Bottom, o.Bottom)};
-    }
-    rects.assign(1, box);
+    if (!r.isEmpty()) AddRectWithin(rects, r, kMaxStaleRects);
   }
 
   std::vector<Slot> slots_;

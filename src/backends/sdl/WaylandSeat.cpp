@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "backends/sdl/SdlInput.h"
 #include "backends/sdl/WaylandBuffers.h"
 #include "backends/sdl/WaylandDisplay.h"
-#include "backends/sdl/SdlInput.h"
 #include "backends/sdl/WaylandKeys.h"
 
 namespace tavrel {

@@ -63,6 +63,17 @@ struct Window {
   const Pixels& Screen() const { return buffers[*ring.Front()]; }
 };
 
+// Up to the limit the rectangles stay as they are; one more and they become their bounding box, so
+// a list of rectangles to paint or copy never grows without bound.
+TEST(AddRectWithinTest, KeepsRectanglesUpToTheLimitThenTheirBoundingBox) {
+  std::vector<Rect> rects;
+  for (int i = 0; i < 4; ++i) AddRectWithin(rects, {i * 10, i, i * 10 + 2, i + 3}, 4);
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_EQ(rects[3], (Rect{30, 3, 32, 6}));
+  AddRectWithin(rects, {5, 20, 6, 21}, 4);
+  EXPECT_EQ(rects, (std::vector<Rect>{{0, 0, 32, 21}}));
+}
+
 TEST(FrameBufferRingTest, EveryFrameHandsOverTheWholePictureWhateverTheCompositorHolds) {
   // The compositor lets a buffer go after `delay` frames (0: as soon as the next is shown).
   for (const int delay : {0, 1, 2, 5}) {

@@ -244,8 +244,6 @@ screen_shows_other() {
   return 1
 }
 
-# Three points of an arrow pointer's body just below and right of its tip at $1 $2, as a Wayland
-# compositor draws the pointer into its output (an X server's own pointer is in no screenshot).
 pattern_sharp() {
   SHARP_REPORT=$(convert "$1" -crop "16x16+$2+$3" +repage -colorspace gray -depth 8 gray:- | od -An -v -tu1 -w16 |
     awk '{ for (x = 1; x <= NF; x++) v[NR, x] = $x < 64 ? 0 : $x > 191 ? 1 : 2 }
@@ -262,4 +260,6 @@ ink_height() {
     -bordercolor "rgb($1)" -border 1 -trim -format '%h' info: 2>/dev/null
 }
 
+# Three points of an arrow pointer's body just below and right of its tip at $1 $2, as a Wayland
+# compositor draws the pointer into its output (an X server's own pointer is in no screenshot).
 pointer_pixels() { echo "$1 $(($2 + 5)) $(($1 + 2)) $(($2 + 8)) $(($1 + 4)) $(($2 + 10))"; }
